@@ -1,0 +1,92 @@
+// The headless backend: runs a program's real message loop from a script of
+// user actions, without a display, and records what the program did.
+//
+// Install it before the program's entry point runs:
+//
+//   gui::headless::session s({
+//       gui::headless::answer_file("/tmp/x/vol.spi"),   // next file dialog
+//       gui::headless::press(102, 1001),                 // push button
+//       gui::headless::type(102, 1002, "4.2"),           // typed text, no message
+//       gui::headless::answer_box(true),                 // next message box: OK/Yes
+//       gui::headless::press(102, 1012)});
+//   EXPECT_THROW(run_program(), gui::program_stop) or run_program() returns;
+//   s.log() ...
+//
+// Messages (press, menu, close) are handed out by wmessage in script order.
+// Typing happens when wmessage reaches it, before the next message. A file
+// dialog or message box takes the next script entry, which must be the
+// matching answer. A script that runs out while the program waits, or a
+// mismatched answer, throws gui::headless::script_error (a clear test
+// failure, never a hang).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gui::headless {
+
+struct action {
+    enum kind_t { press, type_text, menu, close_window, close_dialog, file_answer, file_cancel, box_answer };
+    kind_t kind;
+    int dialog = 0;  // press / type_text / close_dialog
+    int id = 0;      // field, menu item or window handle
+    std::string text;  // typed text or chosen path
+    bool yes = true;   // box_answer
+};
+
+inline action press(int dialog, int field) { return {action::press, dialog, field, {}, true}; }
+inline action type(int dialog, int field, std::string text) {
+    return {action::type_text, dialog, field, std::move(text), true};
+}
+inline action choose_menu(int item) { return {action::menu, 0, item, {}, true}; }
+inline action close_window(int handle) { return {action::close_window, 0, handle, {}, true}; }
+inline action close_dialog(int dialog) { return {action::close_dialog, dialog, 2, {}, true}; }
+inline action answer_file(std::string path) { return {action::file_answer, 0, 0, std::move(path), true}; }
+inline action cancel_file() { return {action::file_cancel, 0, 0, {}, false}; }
+inline action answer_box(bool yes_or_ok) { return {action::box_answer, 0, 0, {}, yes_or_ok}; }
+
+struct script_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What the program did, in order, one line per event, e.g.
+//   "dialog load 102", "dialog show 102", "field state 102 1003 0",
+//   "message box Error|Symmetry not set!", "window open 3 Helical Net 800x800",
+//   "window close 3", "file dialog Open File", "hardcopy open quorandels.ps",
+//   "hardcopy page", "hardcopy close".
+struct window_info {
+    int handle;
+    std::string title;
+    int width, height;
+    bool open;
+    int bitmap;  // bitmap it views, 0 none
+};
+
+class session {
+public:
+    explicit session(std::vector<action> script);
+    ~session();
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+
+    const std::vector<std::string>& log() const;
+    bool logged(const std::string& line) const;  // exact line present
+
+    // Current state of a loaded dialog's field.
+    std::string field_text(int dialog, int field) const;
+    int field_state(int dialog, int field) const;   // 1 enabled, 0 disabled
+    int field_checked(int dialog, int field) const;
+    int progress_position(int dialog, int field) const;
+
+    std::vector<window_info> windows() const;
+    // Pixel of a bitmap as 0xRRGGBB; the bitmap a window views, by handle.
+    std::uint32_t bitmap_pixel(int bitmap, int x, int y) const;
+    int bitmap_width(int bitmap) const;
+    int bitmap_height(int bitmap) const;
+    bool write_bitmap_png(int bitmap, const std::string& path) const;
+    bool script_done() const;  // every action consumed
+};
+
+}  // namespace gui::headless
