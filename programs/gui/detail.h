@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <string_view>
+
 namespace gui::detail {
 
 // --- provided by the drawing layer (draw/) ---------------------------------
@@ -27,5 +29,10 @@ void shutdown_drawing();
 void repaint_window(int window);
 bool window_is_open(int window);
 int current_window();  // the last window opened or selected, 0 none
+// One line in the headless session's log (e.g. "hardcopy open quorandels.ps");
+// nothing happens without a session.
+void log_event(std::string_view line);
+// True while a headless session runs the program.
+bool headless_active();
 
 }  // namespace gui::detail

@@ -33,6 +33,8 @@ namespace detail {
 void repaint_window(int) {}
 bool window_is_open(int) { return false; }
 int current_window() { return 0; }
+void log_event(std::string_view) {}
+bool headless_active() { return false; }
 }  // namespace detail
 namespace headless {
 session::session(std::vector<action>) {}
