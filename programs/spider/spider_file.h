@@ -27,6 +27,9 @@ enum class status {
 // One-line English description of a status, for message boxes and stderr.
 const char* describe(status s);
 
+// Bytes a file needs before its header can be read (words 1 to 22).
+constexpr std::int64_t minimum_file_bytes = 88;
+
 struct file_handle {
     int fd = -1;
 };
@@ -38,7 +41,8 @@ void open_spider(std::string_view path, file_handle& handle, std::int64_t& size)
 status read_spider_file(file_handle& handle, unsigned char* buffer, std::int64_t size);
 void swap_bytes1(unsigned char* buffer, std::int64_t size);
 void swap_bytes2(unsigned char* buffer, std::int64_t size);
-// Header words in host order (after the swaps).
+// Header words in host order (after the swaps); buffer holds at least
+// minimum_file_bytes.
 void read_spider_header(const unsigned char* buffer, int& sample_count, int& row_count,
                         int& slice_count, int& header_bytes, float& minimum, float& maximum,
                         int& minmax_flag);

@@ -1,0 +1,193 @@
+#include "spider/document.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "scratch.h"
+
+namespace {
+
+using spider::read_status;
+using spider::value_kind;
+using testing_support::scratch_dir;
+using testing_support::write_text;
+
+// key, register count, two registers: the symmetry document's record.
+constexpr std::array<value_kind, 4> symmetry_kinds{value_kind::integer, value_kind::integer,
+                                                   value_kind::real, value_kind::real};
+
+struct record {
+    read_status status;
+    std::array<spider::document_value, 4> v{};
+};
+
+record next(spider::document_reader& reader) {
+    record r;
+    r.status = reader.read_record(symmetry_kinds, r.v);
+    return r;
+}
+
+class Document : public ::testing::Test {
+protected:
+    void open(const std::string& content, spider::document_reader& reader) {
+        write_text(dir.file("doc"), content);
+        EXPECT_TRUE(reader.open("  " + dir.file("doc") + "  "));
+    }
+    scratch_dir dir;
+};
+
+TEST_F(Document, CommentLineFixedColumnsThenSemicolonIsAReadError) {
+    spider::document_reader reader;
+    open(" ;sym   doc/sym001\n"
+         "    1 2   12.500000    4.750000\n"
+         "    2 2   12.600000    4.740000\n"
+         " ; 2 records\n",
+         reader);
+    ASSERT_TRUE(reader.skip_header(1, spider::header_skip::whole_line));
+    record a = next(reader), b = next(reader), c = next(reader);
+    ASSERT_EQ(a.status, read_status::ok);
+    EXPECT_EQ(a.v[0].integer, 1);
+    EXPECT_EQ(a.v[1].integer, 2);
+    EXPECT_FLOAT_EQ(a.v[2].real, 12.5f);
+    EXPECT_FLOAT_EQ(a.v[3].real, 4.75f);
+    ASSERT_EQ(b.status, read_status::ok);
+    EXPECT_EQ(b.v[0].integer, 2);
+    EXPECT_FLOAT_EQ(b.v[3].real, 4.74f);
+    EXPECT_EQ(c.status, read_status::bad_value);
+}
+
+TEST_F(Document, SeparatorsSplitRecordsAndBlankLines) {
+    spider::document_reader reader;
+    open("header\n"
+         "1,2,3.5,4.5\n"
+         "  2 , 2 ,1.5E1,  -2.D0\n"
+         "\n"
+         "3 2 0.5\n"
+         "\n"
+         "   7.25 rest of line ignored\n"
+         "4 2 1 2 5 6\n",
+         reader);
+    ASSERT_TRUE(reader.skip_header(1, spider::header_skip::whole_line));
+    const float expected[][2] = {{3.5f, 4.5f}, {15.0f, -2.0f}, {0.5f, 7.25f}, {1.0f, 2.0f}};
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        record r = next(reader);
+        ASSERT_EQ(r.status, read_status::ok);
+        EXPECT_EQ(r.v[0].integer, k);
+        EXPECT_EQ(r.v[2].real, expected[k - 1][0]);
+        EXPECT_EQ(r.v[3].real, expected[k - 1][1]);
+    }
+    EXPECT_EQ(next(reader).status, read_status::end_of_file);
+}
+
+TEST_F(Document, CutShortRecordKeepsWhatWasRead) {
+    spider::document_reader reader;
+    open("h\n5 2 9.5", reader);
+    ASSERT_TRUE(reader.skip_header(1, spider::header_skip::whole_line));
+    record r;
+    r.v[3].real = -7.0f;
+    r.status = reader.read_record(symmetry_kinds, r.v);
+    EXPECT_EQ(r.status, read_status::cut_short);
+    EXPECT_EQ(r.v[2].real, 9.5f);
+    EXPECT_EQ(r.v[3].real, -7.0f);
+}
+
+TEST_F(Document, BadValues) {
+    const char* contents[] = {
+        "h\n1 2 abc 4\n",      // a letter
+        "h\n1 2 ******* 4\n",  // asterisks of an overflowed field
+        "h\n1.5 2 3 4\n",      // an integer written as a real
+        "h\n1 2,,3 4\n",       // an empty value
+        "h\n1 2 1e50 4\n",     // beyond a 4-byte real
+    };
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        spider::document_reader reader;
+        open(content, reader);
+        ASSERT_TRUE(reader.skip_header(1, spider::header_skip::whole_line));
+        EXPECT_EQ(next(reader).status, read_status::bad_value);
+    }
+}
+
+TEST_F(Document, HeaderSkips) {
+    // Whole-line skip takes a blank first line as the header; a text-item
+    // skip passes the blank line and the next non-blank one.
+    const std::string content = "\n1 2 3 4\n2 2 5 6\n";
+    {
+        spider::document_reader reader;
+        open(content, reader);
+        ASSERT_TRUE(reader.skip_header(1, spider::header_skip::whole_line));
+        EXPECT_EQ(next(reader).v[0].integer, 1);
+    }
+    {
+        spider::document_reader reader;
+        open(content, reader);
+        ASSERT_TRUE(reader.skip_header(1, spider::header_skip::text_item));
+        EXPECT_EQ(next(reader).v[0].integer, 2);
+    }
+    {
+        spider::document_reader reader;
+        open("", reader);
+        EXPECT_FALSE(reader.skip_header(1, spider::header_skip::whole_line));
+        open("\n\n", reader);
+        EXPECT_FALSE(reader.skip_header(1, spider::header_skip::text_item));
+    }
+    spider::document_reader missing;
+    EXPECT_FALSE(missing.open(dir.file("nothing here")));
+}
+
+TEST(FixedColumns, ImpliedDecimalsBlanksAndShortLines) {
+    struct row {
+        const char* line;
+        int key, count;
+        std::array<float, 6> registers;
+    };
+    const row rows[] = {
+        {"    1 2       12500        12.5", 1, 2, {12.5f, 12.5f, 0, 0, 0, 0}},
+        {"", 0, 0, {0, 0, 0, 0, 0, 0}},
+        {"   12 6  1 2 3 4        -7.25E1       125E2", 12, 6, {1234.0f / 1000, -72.5f, 12.5f, 0, 0, 0}},
+        {"    3 2   12.600000    4.740000", 3, 2, {12.6f, 4.74f, 0, 0, 0, 0}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.line);
+        int key = -1, count = -1;
+        std::array<float, 6> regs;
+        regs.fill(-1);
+        ASSERT_TRUE(spider::parse_fixed_record(r.line, key, count, regs));
+        EXPECT_EQ(key, r.key);
+        EXPECT_EQ(count, r.count);
+        for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(regs[i], r.registers[i]) << i;
+    }
+    int key, count;
+    std::array<float, 6> regs;
+    EXPECT_FALSE(spider::parse_fixed_record("    1 2  ***********", key, count, regs));
+    EXPECT_FALSE(spider::parse_fixed_record(" ; comment", key, count, regs));
+}
+
+TEST_F(Document, FixedReaderReadsBlankLineAsZeros) {
+    spider::document_reader reader;
+    open("h\n    1 2       12500\n\n", reader);
+    ASSERT_TRUE(reader.skip_header(1, spider::header_skip::text_item));
+    int key, count;
+    std::array<float, 6> regs;
+    ASSERT_EQ(reader.read_fixed_record(key, count, regs), read_status::ok);
+    EXPECT_FLOAT_EQ(regs[0], 12.5f);
+    ASSERT_EQ(reader.read_fixed_record(key, count, regs), read_status::ok);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(regs[0], 0.0f);
+    EXPECT_EQ(reader.read_fixed_record(key, count, regs), read_status::end_of_file);
+}
+
+TEST(FixedColumns, WriterLayout) {
+    const float shift[] = {3.5f, -1.25f, 1.0f};
+    const std::string line = spider::format_fixed_record(12, 3, shift, 6);
+    EXPECT_EQ(line, "   12 3    3.500000   -1.250000    1.000000");
+    EXPECT_EQ(line.size(), 43u);
+    EXPECT_EQ(spider::format_fixed_record(7, 3, shift, 6).substr(0, 7), "    7 3");
+    EXPECT_EQ(spider::format_fixed_record(100000, 3, shift, 6).substr(0, 5), "*****");
+    const float wide[] = {123456.0f};
+    EXPECT_EQ(spider::format_fixed_record(1, 1, wide, 6).substr(7), "************");
+}
+
+}  // namespace
