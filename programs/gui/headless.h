@@ -13,6 +13,9 @@
 //   s.log() ...
 //
 // Messages (press, menu, close) are handed out by wmessage in script order.
+// Actions are checked as a user would meet them: pressing or typing into a
+// disabled field, a dialog not shown, a greyed menu item or a closed window
+// is a script_error. Pressing a check box toggles it without a message.
 // Typing happens when wmessage reaches it, before the next message. A file
 // dialog or message box takes the next script entry, which must be the
 // matching answer. A script that runs out while the program waits, or a
@@ -28,7 +31,10 @@
 namespace gui::headless {
 
 struct action {
-    enum kind_t { press, type_text, menu, close_window, close_dialog, file_answer, file_cancel, box_answer };
+    enum kind_t {
+        press, type_text, menu, close_window, close_dialog, file_answer, file_cancel, box_answer,
+        enter_key
+    };
     kind_t kind;
     int dialog = 0;  // press / type_text / close_dialog
     int id = 0;      // field, menu item or window handle
@@ -46,6 +52,9 @@ inline action close_dialog(int dialog) { return {action::close_dialog, dialog, 2
 inline action answer_file(std::string path) { return {action::file_answer, 0, 0, std::move(path), true}; }
 inline action cancel_file() { return {action::file_cancel, 0, 0, {}, false}; }
 inline action answer_box(bool yes_or_ok) { return {action::box_answer, 0, 0, {}, yes_or_ok}; }
+// The Enter key in a dialog: its default button, or identifier 1 when it has
+// none (nothing when the default button is disabled).
+inline action enter(int dialog) { return {action::enter_key, dialog, 0, {}, true}; }
 
 struct script_error : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -1,0 +1,547 @@
+// The kit's frame: start, windows, menus, dialogs as working copies,
+// messages, message boxes and the file dialog. What the user sees and does
+// goes through the backend (X11/Motif or headless); the state lives here.
+//
+// Index: [Kit state] [Start and end] [Windows] [Menus] [Dialogs]
+//        [Field operations] [Messages] [Drawing-layer seam]
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "gui/detail.h"
+#include "gui/frame/backends.h"
+#include "gui/frame/kit_state.h"
+#include "gui/frame/resource_tables.h"
+#include "gui/frame/value_text.h"
+#include "gui/kit.h"
+
+namespace gui::frame {
+
+// ===========================================================================
+// [Kit state]
+// ===========================================================================
+namespace {
+backend* installed = nullptr;             // headless session's backend
+std::unique_ptr<backend> display;         // the X backend winitialise opened
+}  // namespace
+
+kit_state& kit() {
+    static kit_state state;
+    return state;
+}
+
+void reset_kit() { kit() = kit_state{}; }
+
+backend* active_backend() { return installed ? installed : display.get(); }
+void install_backend(backend* b) { installed = b; }
+
+void log_line(std::string_view line) {
+    if (backend* b = active_backend()) b->log(line);
+}
+
+dialog* loaded_dialog(int id) {
+    for (auto& d : kit().dialogs)
+        if (d->id == id) return d.get();
+    return nullptr;
+}
+
+dialog* current_dialog() { return kit().current_dialog ? loaded_dialog(kit().current_dialog) : nullptr; }
+
+bool field::is_default_button() const {
+    return kind == rc::push_button && (style & rc::style_default_button);
+}
+
+bool field::takes_text() const {
+    bool read_only = kind == rc::string_field && (style & rc::style_read_only);
+    return !read_only && (kind == rc::string_field || kind == rc::integer_field ||
+                          kind == rc::real_field || kind == rc::double_field || kind == rc::combo_box);
+}
+
+field* dialog::find(int field_id) {
+    for (field& f : fields)
+        if (f.id == field_id) return &f;
+    return nullptr;
+}
+const field* dialog::find(int field_id) const { return const_cast<dialog*>(this)->find(field_id); }
+
+int dialog::default_button() const {
+    for (const field& f : fields)
+        if (f.is_default_button()) return f.id;
+    return 0;
+}
+
+int dialog::first_focus_field() const {
+    constexpr unsigned visible = 0x10000000u, tab_stop = 0x00010000u;
+    for (const field& f : fields)
+        if ((f.style & visible) && (f.style & tab_stop) && f.state == 1) return f.id;
+    return 0;
+}
+
+std::unique_ptr<dialog> build_dialog(int id) {
+    int field_count = 0, title_size = 0;
+    rc::yyrcdialogcheck(id, field_count, title_size);
+    if (field_count < 0) return nullptr;
+    auto d = std::make_unique<dialog>();
+    d->id = id;
+    std::vector<char> title(std::size_t(title_size) + 1, '\0');
+    int width = 0, height = 0, style = 0, style2 = 0, text_size = 0;
+    rc::yyrcdialogload(id, width, height, style, style2, text_size, title.data(), title_size);
+    d->width = width;
+    d->height = height;
+    d->style = unsigned(style);
+    d->style2 = unsigned(style2);
+    d->title = title.data();
+
+    std::size_t n = std::size_t(field_count);
+    std::vector<int> ids(n), kinds(n), xs(n), ys(n), ws(n), hs(n), styles(n), ex(n), options(n), offsets(n);
+    std::vector<char> text(std::size_t(text_size) + 1, '\0');
+    rc::yyrcfieldload(id, ids.data(), kinds.data(), xs.data(), ys.data(), ws.data(), hs.data(),
+                      styles.data(), ex.data(), options.data(), offsets.data(), text.data(), text_size);
+    for (std::size_t i = 0; i < n; ++i) {
+        field f;
+        f.id = ids[i];
+        f.kind = kinds[i];
+        f.x = xs[i], f.y = ys[i], f.width = ws[i], f.height = hs[i];
+        f.style = unsigned(styles[i]), f.ex_style = unsigned(ex[i]), f.option = unsigned(options[i]);
+        if (offsets[i] >= 0 && offsets[i] < text_size) f.text = text.data() + offsets[i];
+        rc::yyrcfieldshortcut(id, f.id, f.shortcut);
+        rc::yyrcfieldcolour(id, f.id, f.colour[0], f.colour[1], f.colour[2], f.colour[3], f.colour[4],
+                            f.colour[5]);
+        int unused = 0;
+        switch (f.kind) {
+        case rc::integer_field:
+        case rc::real_field:
+        case rc::double_field:
+            rc::yyrcfieldrange(id, f.id, f.minimum, f.maximum);
+            if (f.kind != rc::integer_field) rc::yyrcfieldformatcheck(id, f.id, unused);
+            break;
+        case rc::list_box:
+        case rc::combo_box: {
+            int count = 0, size = 0;
+            rc::yyrcfieldmenucheck(id, f.id, count, size);
+            if (count >= 0) {
+                std::vector<int> item_offsets(std::size_t(count) + 1);
+                std::vector<char> items(std::size_t(size) + 1, '\0');
+                rc::yyrcfieldmenuload(id, f.id, f.selection, item_offsets.data(), items.data(), size);
+                for (int k = 0; k < count; ++k)
+                    if (item_offsets[std::size_t(k)] >= 0 && item_offsets[std::size_t(k)] < size)
+                        f.items.emplace_back(items.data() + item_offsets[std::size_t(k)]);
+            }
+            if (f.kind == rc::combo_box) rc::yyrcfieldlength(id, f.id, unused);
+            break;
+        }
+        case rc::progress_bar:
+            rc::yyrcfieldprogressbar(id, f.id, f.position, f.range_min, f.range_max);
+            break;
+        case rc::check_box:
+        case rc::radio_button:
+            rc::yyrcfieldcheckbox(id, f.id, f.checked);
+            break;
+        case rc::string_field:
+            rc::yyrcfieldlength(id, f.id, unused);
+            break;
+        default:
+            break;
+        }
+        d->fields.push_back(std::move(f));
+    }
+    return d;
+}
+
+std::vector<menu_entry> build_menu(int id) {
+    int count = 0, size = 0;
+    rc::yyrcmenucheck(id, count, size);
+    if (count < 0) return {};
+    std::size_t n = std::size_t(count);
+    std::vector<int> ids(n), flags(n), next(n), child(n), offsets(n), mnemonics(n);
+    std::vector<char> text(std::size_t(size) + 1, '\0');
+    rc::yyrcmenuload(id, ids.data(), flags.data(), next.data(), child.data(), offsets.data(),
+                     mnemonics.data(), text.data(), size);
+    std::vector<menu_entry> menu(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        menu_entry& e = menu[i];
+        e.id = ids[i];
+        e.flags = unsigned(flags[i]);
+        e.next = next[i];
+        e.child = child[i];
+        if (offsets[i] >= 0 && offsets[i] < size) e.text = text.data() + offsets[i];
+        e.mnemonic = mnemonics[i];
+        e.enabled = !(e.flags & 0x2u);
+    }
+    return menu;
+}
+
+namespace {
+std::string trim_right(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+    return std::string(s);
+}
+}  // namespace
+
+}  // namespace gui::frame
+
+using namespace gui::frame;
+
+// ===========================================================================
+// [Start and end]
+// ===========================================================================
+void gui::stop_program(int status) { throw program_stop{status}; }
+
+void use_resource(const gui::rc::resource_def& resource) {
+    gui::rc::install_tables(gui::rc::flatten(resource));
+}
+
+void winitialise() {
+    kit_state& k = kit();
+    if (k.initialised) return;
+    if (!installed && !display) {
+        display = open_x11_backend();
+        if (!display) {
+            std::fputs("Cannot open X display. Check DISPLAY environment variable.\n", stdout);
+            std::fflush(stdout);
+            gui::stop_program(9);
+        }
+    }
+    k.initialised = true;
+}
+
+void windowopen2(int flags) {
+    // Flags 128 keep the root window hidden; the programs open it no other way.
+    (void)flags;
+    kit().root_open = true;
+}
+
+void windowclose() {
+    kit_state& k = kit();
+    backend* b = active_backend();
+    igrhardcopy("S");
+    for (auto& d : k.dialogs) {
+        if (b) b->dialog_unloaded(*d);
+    }
+    k.dialogs.clear();
+    k.current_dialog = 0;
+    for (window& w : k.windows) {
+        if (!w.open) continue;
+        if (b) b->window_closed(w);
+        log_line("window close " + std::to_string(w.handle));
+        w.open = false;
+        // Headless runs keep the surfaces until the session ends, so a test
+        // can still look at what was drawn.
+        if (!gui::detail::headless_active()) gui::detail::on_window_close(w.handle);
+    }
+    k.current_window = 0;
+    k.root_open = false;
+    if (!gui::detail::headless_active()) gui::detail::shutdown_drawing();
+    if (b) b->shutdown();
+    k.initialised = false;
+}
+
+// ===========================================================================
+// [Windows]
+// ===========================================================================
+void windowopenchild2(int& handle, int flags, std::optional<int> x, std::optional<int> y, int width,
+                      int height, std::optional<int> menu, std::optional<int>, std::optional<int>,
+                      std::string_view title, std::optional<int>) {
+    kit_state& k = kit();
+    handle = -1;
+    for (int h = 1; h <= gui::max_child_windows; ++h) {
+        if (k.windows[std::size_t(h)].open) continue;
+        handle = h;
+        break;
+    }
+    if (handle < 0) {
+        log_line("window open -1");
+        return;
+    }
+    window& w = k.windows[std::size_t(handle)];
+    w = window{};
+    w.open = true;
+    w.handle = handle;
+    w.flags = flags;
+    w.x = x;
+    w.y = y;
+    w.width = width > 0 ? width : 1;
+    w.height = height > 0 ? height : 1;
+    w.title = std::string(title);
+    if (menu) {
+        w.menu_id = *menu;
+        w.menu = build_menu(*menu);
+    }
+    gui::detail::on_window_open(handle, w.width, w.height);
+    k.current_window = handle;
+    log_line("window open " + std::to_string(handle) + " " + w.title + " " + std::to_string(w.width) +
+             "x" + std::to_string(w.height));
+    if (backend* b = active_backend()) b->window_opened(w);
+    gui::detail::select_window_target(handle);
+}
+
+void windowclosechild(int handle) {
+    kit_state& k = kit();
+    if (handle < 1 || handle > gui::max_child_windows || !k.windows[std::size_t(handle)].open) return;
+    window& w = k.windows[std::size_t(handle)];
+    if (backend* b = active_backend()) b->window_closed(w);
+    w.open = false;
+    w.native = nullptr;
+    gui::detail::on_window_close(handle);
+    log_line("window close " + std::to_string(handle));
+    if (k.current_window == handle) {
+        // The newest window still open takes over, as the window manager's
+        // focus would.
+        k.current_window = 0;
+        for (int h = gui::max_child_windows; h >= 1; --h)
+            if (k.windows[std::size_t(h)].open) {
+                k.current_window = h;
+                break;
+            }
+    }
+}
+
+void windowraise(int handle) {
+    kit_state& k = kit();
+    if (handle < 1 || handle > gui::max_child_windows || !k.windows[std::size_t(handle)].open) return;
+    if (backend* b = active_backend()) b->window_raised(k.windows[std::size_t(handle)]);
+}
+
+// ===========================================================================
+// [Menus]
+// ===========================================================================
+void wmenusetstate(int item, int kind, int state) {
+    if (kind != 1) return;
+    kit_state& k = kit();
+    auto holds = [&](const window& w) {
+        for (const menu_entry& e : w.menu)
+            if (e.id == item) return true;
+        return false;
+    };
+    // The current window's menu; when it lacks the item (its window was
+    // closed, say), the newest open window whose menu has it.
+    window* target = nullptr;
+    if (k.current_window && k.windows[std::size_t(k.current_window)].open &&
+        holds(k.windows[std::size_t(k.current_window)]))
+        target = &k.windows[std::size_t(k.current_window)];
+    for (int h = gui::max_child_windows; h >= 1 && !target; --h)
+        if (k.windows[std::size_t(h)].open && holds(k.windows[std::size_t(h)])) target = &k.windows[std::size_t(h)];
+    if (!target) return;
+    for (menu_entry& e : target->menu)
+        if (e.id == item) e.enabled = state != 0;
+    log_line("menu state " + std::to_string(target->handle) + " " + std::to_string(item) + " " +
+             std::to_string(state != 0 ? 1 : 0));
+    if (backend* b = active_backend()) b->menu_changed(*target);
+}
+
+// ===========================================================================
+// [Dialogs]
+// ===========================================================================
+void wdialogload(int id) {
+    std::unique_ptr<dialog> d = build_dialog(id);
+    if (!d) return;
+    kit_state& k = kit();
+    if (dialog* old = loaded_dialog(id)) {
+        if (backend* b = active_backend()) b->dialog_unloaded(*old);
+        std::erase_if(k.dialogs, [&](const auto& p) { return p.get() == old; });
+    }
+    k.dialogs.push_back(std::move(d));
+    k.current_dialog = id;
+    log_line("dialog load " + std::to_string(id));
+}
+
+void wdialogselect(int id) {
+    if (loaded_dialog(id)) kit().current_dialog = id;
+}
+
+void wdialogshow(int x, int y, std::optional<int> focus, std::optional<int> mode) {
+    dialog* d = current_dialog();
+    if (!d) return;
+    bool raise_only = d->shown;
+    d->shown = true;
+    if (!raise_only) d->modal = mode.value_or(2) == 1;
+    int focus_field = 0;
+    if (focus) focus_field = *focus == 0 ? d->first_focus_field() : *focus;
+    log_line("dialog show " + std::to_string(d->id));
+    if (backend* b = active_backend()) b->dialog_shown(*d, x, y, focus_field, raise_only);
+}
+
+void wdialogunload(std::optional<int> id) {
+    kit_state& k = kit();
+    dialog* d = id ? loaded_dialog(*id) : current_dialog();
+    if (!d) return;
+    int unloaded = d->id;
+    if (backend* b = active_backend()) b->dialog_unloaded(*d);
+    std::erase_if(k.dialogs, [&](const auto& p) { return p.get() == d; });
+    if (k.current_dialog == unloaded) k.current_dialog = 0;
+    log_line("dialog unload " + std::to_string(unloaded));
+}
+
+// ===========================================================================
+// [Field operations] (on the current dialog; silent when it lacks the field)
+// ===========================================================================
+namespace {
+
+template <class F>
+void with_field(int id, F&& change) {
+    dialog* d = current_dialog();
+    if (!d) return;
+    field* f = d->find(id);
+    if (!f) return;
+    if (change(*d, *f))
+        if (backend* b = active_backend()) b->field_changed(*d, *f);
+}
+
+const field* read_field(int id) {
+    dialog* d = current_dialog();
+    return d ? d->find(id) : nullptr;
+}
+
+}  // namespace
+
+void wdialogfieldstate(int id, int state) {
+    with_field(id, [&](dialog& d, field& f) {
+        f.state = state == 0 ? 0 : 1;
+        log_line("field state " + std::to_string(d.id) + " " + std::to_string(id) + " " +
+                 std::to_string(f.state));
+        return true;
+    });
+}
+
+void wdialoggetinteger(int id, int& value) {
+    const field* f = read_field(id);
+    std::optional<int> v = f ? parse_integer(f->text) : std::nullopt;
+    value = v ? *v : empty_value;
+}
+
+void wdialoggetreal(int id, float& value) {
+    const field* f = read_field(id);
+    std::optional<float> v = f ? parse_real(f->text) : std::nullopt;
+    value = v ? *v : float(empty_value);
+}
+
+void wdialoggetcheckbox(int id, int& state) {
+    const field* f = read_field(id);
+    state = f ? f->checked : 0;
+}
+
+void wdialogputcheckbox(int id, int state) {
+    with_field(id, [&](dialog&, field& f) {
+        f.checked = state != 0 ? 1 : 0;
+        return true;
+    });
+}
+
+void wdialogputinteger(int id, int value) {
+    with_field(id, [&](dialog&, field& f) {
+        if (outside_range(value, f.minimum, f.maximum)) return false;
+        f.text = std::to_string(value);
+        return true;
+    });
+}
+
+void wdialogputreal(int id, float value, std::string_view format) {
+    with_field(id, [&](dialog&, field& f) {
+        if (outside_range(double(value), f.minimum, f.maximum)) return false;
+        f.text = format.empty() ? format_real(value) : format_real(value, format);
+        return true;
+    });
+}
+
+void wdialogputstring(int id, std::string_view text) {
+    with_field(id, [&](dialog&, field& f) {
+        f.text = std::string(text);
+        return true;
+    });
+}
+
+void wdialograngeinteger(int id, int minimum, int maximum) {
+    with_field(id, [&](dialog&, field& f) {
+        f.minimum = minimum;
+        f.maximum = maximum;
+        return true;
+    });
+}
+
+void wdialograngereal(int id, double minimum, double maximum) {
+    with_field(id, [&](dialog&, field& f) {
+        f.minimum = minimum;
+        f.maximum = maximum;
+        return true;
+    });
+}
+
+void wdialograngeprogressbar(int id, int minimum, int maximum) {
+    with_field(id, [&](dialog&, field& f) {
+        f.range_min = minimum;
+        f.range_max = maximum;
+        return true;
+    });
+}
+
+void wdialogputprogressbar(int id, int value, int mode) {
+    with_field(id, [&](dialog&, field& f) {
+        long long position = mode == 1 ? (long long)f.position + value : value;
+        if (f.range_min <= f.range_max)
+            position = std::clamp<long long>(position, f.range_min, f.range_max);
+        f.position = int(position);
+        return true;
+    });
+}
+
+void wdialogspinnerstep2(int id, double small_step, double large_step) {
+    with_field(id, [&](dialog&, field& f) {
+        f.small_step = small_step;
+        f.large_step = large_step;
+        return true;
+    });
+}
+
+// ===========================================================================
+// [Messages]
+// ===========================================================================
+void wmessage(int& type, kit_message& message) {
+    message = kit_message{};
+    backend* b = active_backend();
+    if (!b) gui::stop_program(9);  // no display was ever opened
+    b->next_message(type, message);
+}
+
+void wmessagebox(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
+    log_line("message box " + std::string(title) + "|" + std::string(text));
+    backend* b = active_backend();
+    bool yes = b ? b->message_box(buttons, icon, default_button, text, title) : false;
+    kit().last_answer = yes ? 1 : 0;
+}
+
+int winfodialog(int what) { return what == 4 ? kit().last_answer : 0; }
+
+void wselectfile2(std::string_view filter, int flags, std::string& name, std::string_view title) {
+    log_line("file dialog " + std::string(title));
+    file_request request{trim_right(filter), flags, trim_right(name), std::string(title)};
+    backend* b = active_backend();
+    std::optional<std::string> path = b ? b->select_file(request) : std::nullopt;
+    kit().last_answer = path ? 1 : 0;
+    if (!path) return;
+    std::size_t old_size = name.size();
+    name = *path;
+    if (name.size() < old_size) name.resize(old_size, ' ');
+}
+
+// ===========================================================================
+// [Drawing-layer seam]
+// ===========================================================================
+namespace gui::detail {
+
+void repaint_window(int handle) {
+    kit_state& k = kit();
+    if (handle < 1 || handle > max_child_windows || !k.windows[std::size_t(handle)].open) return;
+    if (backend* b = active_backend()) b->window_repaint(k.windows[std::size_t(handle)]);
+}
+
+bool window_is_open(int handle) {
+    return handle >= 1 && handle <= max_child_windows && kit().windows[std::size_t(handle)].open;
+}
+
+int current_window() { return kit().current_window; }
+
+void log_event(std::string_view line) { log_line(line); }
+
+bool headless_active() { return installed != nullptr; }
+
+}  // namespace gui::detail

@@ -1,0 +1,146 @@
+// The frame's state: windows, loaded dialogs (working copies), menus, and the
+// backend that shows them. One instance for the program's life; the headless
+// session resets it before and after a test run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/kit.h"
+
+namespace gui::frame {
+
+// ===========================================================================
+// Dialog working copies
+// ===========================================================================
+struct field {
+    int id = 0, kind = 0;
+    int x = 0, y = 0, width = 0, height = 0;  // dialog units
+    unsigned style = 0, ex_style = 0, option = 0;
+    std::string text;  // caption or shown value
+    char shortcut = 0;
+    int colour[6] = {256, 256, 256, 256, 256, 256};
+    double minimum = 1.0, maximum = -1.0;  // minimum above maximum: no limits
+    double small_step = 1.0, large_step = 10.0;
+    int state = 1;    // 1 enabled, 0 disabled
+    int checked = 0;  // check box
+    int position = 0, range_min = 0, range_max = 0;  // progress bar
+    std::vector<std::string> items;  // list and combo boxes
+    int selection = -1;
+
+    bool is_default_button() const;
+    bool takes_text() const;  // the user can type into it
+};
+
+struct dialog {
+    int id = 0;
+    int width = 0, height = 0;  // dialog units
+    unsigned style = 0, style2 = 0;
+    std::string title;
+    std::vector<field> fields;
+    bool shown = false;
+    bool modal = false;
+    void* native = nullptr;  // the backend's widgets
+
+    field* find(int field_id);
+    const field* find(int field_id) const;
+    // The first push button carrying the default bit, 0 when none.
+    int default_button() const;
+    // The first visible, enabled tab-stop field in field order, 0 when none.
+    int first_focus_field() const;
+};
+
+// Builds a working copy from the resource through the yyrc lookups; nothing
+// when the resource does not hold the dialog.
+std::unique_ptr<dialog> build_dialog(int id);
+
+// ===========================================================================
+// Windows and menus
+// ===========================================================================
+struct menu_entry {
+    int id = 0;
+    unsigned flags = 0;
+    int next = -1, child = -1;  // positions within the menu
+    std::string text;
+    int mnemonic = -1;
+    bool enabled = true;
+    bool popup() const { return flags & 0x10000u; }
+};
+
+// Builds a menu from the resource; empty when absent.
+std::vector<menu_entry> build_menu(int id);
+
+struct window {
+    bool open = false;
+    int handle = 0;
+    int flags = 0;
+    std::optional<int> x, y;
+    int width = 0, height = 0;
+    std::string title;
+    int menu_id = 0;
+    std::vector<menu_entry> menu;
+    void* native = nullptr;
+};
+
+// ===========================================================================
+// Backend: what shows the frame's state and delivers the user's actions
+// ===========================================================================
+struct file_request {
+    std::string filter;  // "description|patterns|..." without trailing blanks
+    int flags = 0;
+    std::string initial;  // the caller's name, trailing blanks dropped
+    std::string title;
+};
+
+class backend {
+public:
+    virtual ~backend() = default;
+    virtual void window_opened(window&) {}
+    virtual void window_closed(window&) {}
+    virtual void window_raised(window&) {}
+    virtual void window_repaint(window&) {}
+    virtual void menu_changed(window&) {}
+    virtual void dialog_shown(dialog&, int /*x*/, int /*y*/, int /*focus field*/, bool /*raise only*/) {}
+    virtual void dialog_unloaded(dialog&) {}
+    virtual void field_changed(dialog&, field&) {}
+    virtual void next_message(int& type, kit_message& message) = 0;
+    // true for OK/Yes
+    virtual bool message_box(int buttons, int icon, int default_button, std::string_view text,
+                             std::string_view title) = 0;
+    // The chosen full path, nothing for Cancel.
+    virtual std::optional<std::string> select_file(const file_request& request) = 0;
+    virtual void shutdown() {}
+    virtual void log(std::string_view) {}
+};
+
+struct kit_state {
+    bool initialised = false;
+    bool root_open = false;
+    std::array<window, max_child_windows + 1> windows{};  // [1..20]
+    int current_window = 0;
+    std::vector<std::unique_ptr<dialog>> dialogs;  // loaded, in load order
+    int current_dialog = 0;
+    int last_answer = 0;  // winfodialog(4)
+};
+
+kit_state& kit();
+// Drops every window and dialog record (no backend calls).
+void reset_kit();
+
+dialog* loaded_dialog(int id);
+dialog* current_dialog();
+
+// The backend in use: the headless one while a session lives, else the one
+// winitialise opened; nothing before.
+backend* active_backend();
+void install_backend(backend* b);  // nullptr: none
+
+// The headless session's log (no-op without one).
+void log_line(std::string_view line);
+
+}  // namespace gui::frame

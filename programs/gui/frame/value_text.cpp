@@ -1,0 +1,148 @@
+#include "gui/frame/value_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace gui::frame {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<int> parse_integer(std::string_view text) {
+    text = trim(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (!digit(text[i])) return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return int(value);
+}
+
+std::optional<float> parse_real(std::string_view text) {
+    text = trim(text);
+    // Check the shape first: strtod alone would also take "inf", "nan" and
+    // hexadecimal forms, which no user types into a number field.
+    std::string s(text);
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && digit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && digit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        s[i++] = 'e';
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponent_digits = 0;
+        while (i < s.size() && digit(s[i])) ++i, ++exponent_digits;
+        if (exponent_digits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    errno = 0;
+    double value = std::strtod(s.c_str(), nullptr);
+    if (errno == ERANGE && std::fabs(value) > 1.0) return std::nullopt;
+    if (std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return float(value);
+}
+
+namespace {
+
+// Fortran-style E: 0.ddddE+xx with `digits` digits after the point.
+std::string e_format(double value, int digits) {
+    if (value == 0.0) {
+        std::string s = "0." + std::string(std::size_t(digits), '0') + "E+00";
+        return s;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(value));
+    // buffer: d.dddde+xx -> 0.ddddd, exponent + 1
+    std::string mantissa;
+    mantissa += buffer[0];
+    for (const char* p = buffer + 1; *p && *p != 'e'; ++p)
+        if (*p != '.') mantissa += *p;
+    int exponent = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return std::string(value < 0 ? "-" : "") + "0." + mantissa + tail;
+}
+
+// Fortran-style G with `digits` significant digits, trailing blanks dropped.
+std::string g_format(double value, int digits) {
+    if (value == 0.0) return "0." + std::string(std::size_t(digits - 1), '0');
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(value));
+    int exponent = std::atoi(std::strchr(buffer, 'e') + 1);  // after rounding
+    if (exponent < -1 || exponent >= digits) return e_format(value, digits);
+    int decimals = digits - 1 - exponent;
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string s = buffer;
+    if (decimals == 0) s += '.';
+    return s;
+}
+
+}  // namespace
+
+std::string format_real(float value) { return g_format(value, 5); }
+
+std::string format_real(float value, std::string_view format) {
+    std::string_view f = trim(format);
+    if (!f.empty() && f.front() == '(') f.remove_prefix(1);
+    if (!f.empty() && f.back() == ')') f.remove_suffix(1);
+    f = trim(f);
+    if (f.empty()) return format_real(value);
+    char kind = char(std::toupper(static_cast<unsigned char>(f.front())));
+    f.remove_prefix(1);
+    std::size_t dot = f.find('.');
+    if (dot == std::string_view::npos) return format_real(value);
+    auto width = parse_integer(f.substr(0, dot));
+    auto decimals = parse_integer(f.substr(dot + 1));
+    if (!width || !decimals || *width <= 0 || *width > 64 || *decimals < 0 || *decimals > 40)
+        return format_real(value);
+    std::string s;
+    if (kind == 'F') {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%.*f", *decimals, double(value));
+        s = buffer;
+    } else if (kind == 'E') {
+        s = e_format(value, std::max(*decimals, 1));
+    } else if (kind == 'G') {
+        s = g_format(value, std::max(*decimals, 1));
+    } else {
+        return format_real(value);
+    }
+    if (int(s.size()) > *width) return std::string(std::size_t(*width), '*');
+    return s;
+}
+
+unit_scale dialog_unit_scale(int narrowest, int widest, int ascent, int descent) {
+    int h = int(1.1 * (narrowest + widest) / 2.0);
+    int v = int(1.1 * (ascent + descent));
+    return {h < 1 ? 1 : h, v < 1 ? 1 : v};
+}
+
+}  // namespace gui::frame

@@ -1,0 +1,43 @@
+// Text of the numeric dialog fields: what a get reads and a put writes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gui::frame {
+
+inline constexpr int empty_value = -999;  // what a get gives for an empty or invalid field
+
+// Whole number with an optional sign, blanks around allowed; nothing for an
+// empty text, other characters or a value beyond 4-byte range.
+std::optional<int> parse_integer(std::string_view text);
+// Decimal number with optional sign, fraction and exponent (E or D);
+// nothing for an empty or malformed text or one beyond 4-byte real range.
+std::optional<float> parse_real(std::string_view text);
+
+// A real field's own display: five significant digits, fixed notation for
+// magnitudes from 0.1 to below 100000 ("4.0000", "0.50000", "50.000"), else
+// "0.12345E+06"; zero is "0.0000".
+std::string format_real(float value);
+// With a format "(Fw.d)", "(Ew.d)" or "(Gw.d)" (parentheses optional): the
+// value so written, leading blanks dropped; w asterisks when it does not fit.
+// An unreadable format falls back to the field's own display.
+std::string format_real(float value, std::string_view format);
+
+// True when a range is set (minimum not above maximum) and value lies outside.
+inline bool outside_range(double value, double minimum, double maximum) {
+    return minimum <= maximum && (value < minimum || value > maximum);
+}
+
+// Pixels of dialog units for a font: H is 1.1 times the mean of the
+// narrowest and widest character widths, V 1.1 times ascent plus descent,
+// each truncated and at least 1; x = units * H / 4, y = units * V / 8.
+struct unit_scale {
+    int h, v;
+    int x(int units) const { return units * h / 4; }
+    int y(int units) const { return units * v / 8; }
+};
+unit_scale dialog_unit_scale(int narrowest, int widest, int ascent, int descent);
+
+}  // namespace gui::frame

@@ -1,0 +1,275 @@
+// Dialogs, windows, menus and messages on the headless backend.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "gui/headless.h"
+#include "gui/kit.h"
+#include "test_resource.h"
+
+namespace hl = gui::headless;
+
+namespace {
+
+class frame_test : public ::testing::Test {
+protected:
+    void SetUp() override { use_resource(gui::testing::resource); }
+    static void start() {
+        winitialise();
+        windowopen2(128);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Working copies, ranges, -999
+// ---------------------------------------------------------------------------
+TEST_F(frame_test, a_reloaded_dialog_starts_from_the_resource) {
+    hl::session s({});
+    start();
+    wdialogload(102);
+    wdialogputinteger(1015, 42);
+    wdialogfieldstate(1016, 0);
+    EXPECT_EQ(s.field_text(102, 1015), "42");
+    wdialogunload();
+    EXPECT_EQ(s.field_text(102, 1015), "42");  // the last copy stays readable
+    wdialogload(102);
+    int v = 0;
+    wdialoggetinteger(1015, v);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(s.field_state(102, 1016), 1);
+    EXPECT_TRUE(s.logged("field state 102 1016 0"));
+    EXPECT_TRUE(s.logged("dialog unload 102"));
+}
+
+TEST_F(frame_test, empty_or_invalid_fields_read_minus_999) {
+    hl::session s({hl::type(103, 1020, ""), hl::type(102, 1015, "4.5"), hl::press(103, 2)});
+    start();
+    wdialogload(102);
+    wdialogshow(-1, -1, 0, 2);
+    wdialogload(103);
+    wdialogshow(-1, -1, 0, 2);
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);
+    float r = 0;
+    wdialoggetreal(1020, r);
+    EXPECT_EQ(r, -999.0f);
+    wdialogselect(102);
+    int i = 0;
+    wdialoggetinteger(1015, i);
+    EXPECT_EQ(i, -999);
+    wdialoggetinteger(4711, i);  // no such field
+    EXPECT_EQ(i, -999);
+}
+
+TEST_F(frame_test, puts_outside_the_range_are_refused) {
+    hl::session s({});
+    start();
+    wdialogload(103);
+    wdialogputreal(1020, 30.0f);  // stored range 0 to 25
+    EXPECT_EQ(s.field_text(103, 1020), "4.0000");
+    wdialogputreal(1020, 0.7f);
+    EXPECT_EQ(s.field_text(103, 1020), "0.70000");
+    wdialograngereal(1020, -1.0, -2.0);  // minimum above maximum: no limits
+    wdialogputreal(1020, 30.0f);
+    EXPECT_EQ(s.field_text(103, 1020), "30.000");
+
+    wdialogload(102);
+    wdialogputinteger(1015, 1000000);  // no range in the resource
+    EXPECT_EQ(s.field_text(102, 1015), "1000000");
+    wdialograngeinteger(1015, 1, 10);
+    wdialogputinteger(1015, 11);
+    wdialogputinteger(1015, 0);
+    EXPECT_EQ(s.field_text(102, 1015), "1000000");
+    wdialogputinteger(1015, 10);
+    EXPECT_EQ(s.field_text(102, 1015), "10");
+    wdialograngeinteger(1015, 1, 0);  // as for r = 0: no limit
+    wdialogputinteger(1015, -5);
+    EXPECT_EQ(s.field_text(102, 1015), "-5");
+}
+
+TEST_F(frame_test, progress_bar_sets_and_adds_within_its_range) {
+    hl::session s({});
+    start();
+    wdialogload(103);
+    wdialograngeprogressbar(1019, 0, 21);
+    wdialogputprogressbar(1019, 5);
+    wdialogputprogressbar(1019, 3, 1);
+    EXPECT_EQ(s.progress_position(103, 1019), 8);
+    wdialogputprogressbar(1019, 100);
+    EXPECT_EQ(s.progress_position(103, 1019), 21);
+}
+
+// ---------------------------------------------------------------------------
+// Messages from the script
+// ---------------------------------------------------------------------------
+TEST_F(frame_test, presses_enter_and_dialog_close_become_button_messages) {
+    hl::session s({hl::press(101, 1017), hl::press(101, 1007), hl::enter(101), hl::enter(103),
+                   hl::close_dialog(101)});
+    start();
+    wdialogload(101);
+    wdialogshow(990, 700, 0, 2);
+    wdialogload(103);
+    wdialogshow(1200, 700);
+    wdialogselect(101);
+    struct expected { int win, id; };
+    // The check box press toggles without a message; Enter gives the default
+    // button (the first of two marked ones in 103); the close gives 2.
+    const expected rows[] = {{101, 1007}, {101, 1007}, {103, 1014}, {101, 2}};
+    for (const expected& e : rows) {
+        int type = 0;
+        kit_message m;
+        wmessage(type, m);
+        EXPECT_EQ(type, msg_push_button);
+        EXPECT_EQ(m.win, e.win);
+        EXPECT_EQ(m.param1, e.id);
+    }
+    int checked = 0;
+    wdialoggetcheckbox(1017, checked);
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(s.script_done());
+}
+
+TEST_F(frame_test, enter_without_default_button_gives_1_and_on_a_greyed_default_nothing) {
+    hl::session s({hl::enter(101), hl::enter(101), hl::enter(102)});
+    use_resource(gui::testing::plain_resource);
+    start();
+    wdialogload(101);
+    wdialogshow(-1, -1, 0, 2);
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);
+    EXPECT_EQ(m.param1, 1);
+
+    use_resource(gui::testing::resource);
+    wdialogload(101);
+    wdialogshow(-1, -1, 0, 2);
+    wdialogfieldstate(1007, 0);
+    wdialogload(102);
+    wdialogshow(-1, -1);
+    wmessage(type, m);
+    EXPECT_EQ(m.win, 102);
+    EXPECT_EQ(m.param1, 1016);
+}
+
+TEST_F(frame_test, impossible_user_actions_fail_the_script) {
+    struct row { const char* name; hl::action a; };
+    const row rows[] = {
+        {"disabled button", hl::press(101, 1007)},
+        {"dialog not shown", hl::press(102, 1016)},
+        {"no such field", hl::press(101, 4711)},
+        {"typing into a label", hl::type(101, 1001, "x")},
+        {"closed window", hl::close_window(5)},
+        {"answer where a message is awaited", hl::answer_box(true)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        hl::session s({r.a});
+        start();
+        wdialogload(102);
+        wdialogload(101);
+        wdialogfieldstate(1007, 0);
+        wdialogshow(-1, -1, 0, 2);
+        int type = 0;
+        kit_message m;
+        EXPECT_THROW(wmessage(type, m), hl::script_error);
+    }
+    hl::session s({});
+    start();
+    int type = 0;
+    kit_message m;
+    EXPECT_THROW(wmessage(type, m), hl::script_error);  // ran out: never a hang
+}
+
+// ---------------------------------------------------------------------------
+// Windows and menus
+// ---------------------------------------------------------------------------
+TEST_F(frame_test, twenty_child_windows_then_minus_one_until_one_closes) {
+    hl::session s({});
+    start();
+    int h = 0;
+    for (int i = 1; i <= 20; ++i) {
+        windowopenchild2(h, 1, {}, {}, 800, 800, {}, {}, {}, "Plot");
+        EXPECT_EQ(h, i);
+    }
+    windowopenchild2(h, 1, {}, {}, 800, 800, {}, {}, {}, "Plot");
+    EXPECT_EQ(h, -1);
+    windowclosechild(7);
+    windowopenchild2(h, 1, {}, {}, 640, 480, {}, {}, {}, "Again");
+    EXPECT_EQ(h, 7);
+    EXPECT_TRUE(s.logged("window open 7 Again 640x480"));
+    EXPECT_TRUE(s.logged("window close 7"));
+    auto windows = s.windows();
+    ASSERT_EQ(windows.size(), 21u);
+    EXPECT_FALSE(windows[6].open);
+    EXPECT_EQ(windows.back().title, "Again");
+    windowclose();
+    for (const auto& w : s.windows()) EXPECT_FALSE(w.open);
+}
+
+TEST_F(frame_test, menus_follow_their_window_and_greyed_states) {
+    hl::session s({hl::choose_menu(40002), hl::choose_menu(40004), hl::choose_menu(40007),
+                   hl::choose_menu(40005), hl::choose_menu(40004), hl::close_window(1)});
+    start();
+    int main_window = 0, net = 0;
+    windowopenchild2(main_window, 7, {}, {}, 1200, 800, 30001, {}, {}, "Symmetry Plotter");
+    for (int item : {40004, 40007, 40009}) wmenusetstate(item, 1, 0);
+    EXPECT_TRUE(s.logged("menu state 1 40007 0"));
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);
+    EXPECT_EQ(type, msg_menu_select);
+    EXPECT_EQ(m.param1, 40002);
+    EXPECT_EQ(m.win, main_window);
+    EXPECT_THROW(wmessage(type, m), hl::script_error);  // 40004 only opens its pop-up
+    EXPECT_THROW(wmessage(type, m), hl::script_error);  // Helical Net greyed
+    EXPECT_THROW(wmessage(type, m), hl::script_error);  // child of the greyed Print
+    // In the net window's menu 40004 is a command of its own.
+    windowopenchild2(net, 1, {}, {}, 800, 800, 30002, {}, {}, "Helical Net");
+    wmessage(type, m);
+    EXPECT_EQ(m.param1, 40004);
+    EXPECT_EQ(m.win, net);
+    wmessage(type, m);
+    EXPECT_EQ(type, msg_close_request);
+    EXPECT_EQ(m.win, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes and the file dialog
+// ---------------------------------------------------------------------------
+TEST_F(frame_test, message_boxes_take_the_next_answer) {
+    hl::session s({hl::answer_box(false), hl::answer_box(false), hl::cancel_file()});
+    start();
+    wmessagebox(3, 2, 1, "Is this okay?", "Output Result?");
+    EXPECT_EQ(winfodialog(4), 0);
+    wmessagebox(0, 1, 1, "Maximum of 50 files allowed!", "Error");
+    EXPECT_EQ(winfodialog(4), 1);  // an OK box has no other answer
+    EXPECT_TRUE(s.logged("message box Output Result?|Is this okay?"));
+    EXPECT_THROW(wmessagebox(0, 0, 1, "x", "y"), hl::script_error);
+}
+
+TEST_F(frame_test, file_dialog_returns_the_full_path_or_keeps_the_name) {
+    hl::session s({hl::answer_file("data/vol.spi"), hl::cancel_file(), hl::answer_file("/tmp/a.ps")});
+    start();
+    std::string name(256, ' ');
+    wselectfile2("Spider dat file (*.dat,*.DAT)|*.dat;*.DAT|All files|*.*|", 128, name, "Open File");
+    EXPECT_EQ(winfodialog(4), 1);
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    std::string expected = std::string(cwd) + "/data/vol.spi";
+    EXPECT_EQ(name.size(), 256u);
+    EXPECT_EQ(name.substr(0, expected.size()), expected);
+    EXPECT_EQ(name.find_first_not_of(' ', expected.size()), std::string::npos);
+
+    std::string kept = name;
+    wselectfile2("Postscript files (*.ps)|*.ps|", 3, name, "Save File");
+    EXPECT_EQ(name, kept);
+    EXPECT_EQ(winfodialog(4), 0);
+
+    std::string shorter(4, ' ');
+    wselectfile2("Postscript files (*.ps)|*.ps|", 3, shorter, "Save File");
+    EXPECT_EQ(shorter, "/tmp/a.ps");
+    EXPECT_TRUE(s.logged("file dialog Save File"));
+}
+
+}  // namespace

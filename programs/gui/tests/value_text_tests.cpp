@@ -1,0 +1,79 @@
+// Numeric field text: reading (-999 rules), the real display, dialog units.
+#include <gtest/gtest.h>
+
+#include "gui/frame/value_text.h"
+
+using namespace gui::frame;
+
+namespace {
+
+TEST(value_text, integers_read_whole_numbers_only) {
+    struct row { const char* text; std::optional<int> value; };
+    const row rows[] = {
+        {"1024", 1024}, {"  -7 ", -7}, {"+3", 3}, {"", std::nullopt}, {"   ", std::nullopt},
+        {"4.0", std::nullopt}, {"12a", std::nullopt}, {"-", std::nullopt},
+        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"2147483648", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(parse_integer(r.text), r.value);
+    }
+}
+
+TEST(value_text, reals_read_decimal_forms_only) {
+    struct row { const char* text; std::optional<float> value; };
+    const row rows[] = {
+        {"4.0000", 4.0f}, {" 0.1 ", 0.1f}, {"-2.5e1", -25.0f}, {"1.5D2", 150.0f}, {".5", 0.5f},
+        {"7.", 7.0f}, {"3", 3.0f}, {"", std::nullopt}, {".", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt}, {"0x10", std::nullopt}, {"1e", std::nullopt}, {"1e400", std::nullopt},
+        {"1,5", std::nullopt},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(parse_real(r.text), r.value);
+    }
+}
+
+TEST(value_text, real_display_has_five_significant_digits) {
+    struct row { float value; const char* text; };
+    const row rows[] = {
+        {4.0f, "4.0000"}, {0.5f, "0.50000"}, {50.0f, "50.000"}, {0.1f, "0.10000"}, {0.0f, "0.0000"},
+        {-1.25f, "-1.2500"}, {12345.0f, "12345."}, {9.99996f, "10.000"}, {123456.0f, "0.12346E+06"},
+        {0.05f, "0.50000E-01"}, {0.7f, "0.70000"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(format_real(r.value), r.text);
+    }
+}
+
+TEST(value_text, explicit_formats) {
+    EXPECT_EQ(format_real(3.14159f, "(F8.3)"), "3.142");
+    EXPECT_EQ(format_real(12345.0f, "F4.1"), "****");
+    EXPECT_EQ(format_real(1500.0f, "(E10.3)"), "0.150E+04");
+    EXPECT_EQ(format_real(2.0f, "(Q9)"), "2.0000");  // unreadable: the field's own display
+}
+
+TEST(value_text, dialog_units_follow_the_font) {
+    // Narrowest 2 and widest 12 pixels: H = int(1.1 * 7) = 7; ascent 11 and
+    // descent 3: V = int(1.1 * 14) = 15.
+    unit_scale s = dialog_unit_scale(2, 12, 11, 3);
+    EXPECT_EQ(s.h, 7);
+    EXPECT_EQ(s.v, 15);
+    EXPECT_EQ(s.x(268), 268 * 7 / 4);
+    EXPECT_EQ(s.y(190), 190 * 15 / 8);
+    EXPECT_EQ(s.x(3), 5);  // truncated
+    unit_scale tiny = dialog_unit_scale(0, 0, 0, 0);
+    EXPECT_EQ(tiny.h, 1);
+    EXPECT_EQ(tiny.v, 1);
+}
+
+TEST(value_text, ranges_apply_only_when_set) {
+    EXPECT_FALSE(outside_range(5, 1.0, -1.0));  // no limits
+    EXPECT_TRUE(outside_range(0, 1, 10));
+    EXPECT_FALSE(outside_range(10, 1, 10));
+    EXPECT_TRUE(outside_range(1e9, 0, 1000));
+}
+
+}  // namespace
