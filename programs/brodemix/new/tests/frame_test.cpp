@@ -1,0 +1,288 @@
+// The program on the headless backend: start state, the Generate sequence,
+// the shift table, the batch script and its shell command.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brodemix/new/brodemix.h"
+#include "brodemix/new/resource.h"
+#include "gui/headless.h"
+#include "gui/kit.h"
+
+namespace {
+
+using namespace gui::headless;
+using brodemix::reconstitution_dialog;
+constexpr int dlg = reconstitution_dialog;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Each test runs in its own scratch directory, with SHELL pointing at a
+// script that records every command and then runs it with the template path
+// replaced by a file of the test, so no template on this machine is needed.
+class Brodemix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char buf[PATH_MAX];
+        ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+        old_cwd = buf;
+        char pattern[] = "/tmp/brodemix-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        ::mkdir("aux", 0700);
+        write_file("aux/template.txt", "fr\n; template line\nen d\n");
+        write_file("aux/shell",
+                   "#!/bin/sh\n"
+                   "printf '%s\\n' \"$2\" >> " + dir + "/aux/shell.log\n"
+                   "cmd=$(printf '%s' \"$2\" | sed 's#/localhome/workshop/pelko/brodemix_new.txt#" + dir +
+                       "/aux/template.txt#')\n"
+                   "exec /bin/sh -c \"$cmd\"\n");
+        ::chmod("aux/shell", 0700);
+        const char* old = std::getenv("SHELL");
+        if (old) old_shell = old;
+        ::setenv("SHELL", (dir + "/aux/shell").c_str(), 1);
+    }
+    void TearDown() override {
+        if (old_shell) ::setenv("SHELL", old_shell->c_str(), 1);
+        else ::unsetenv("SHELL");
+        ASSERT_EQ(::chdir(old_cwd.c_str()), 0);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    // Runs the program through a script; the exit status, or that of a stop.
+    int run(std::vector<action> script) {
+        session_.emplace(std::move(script));
+        try {
+            return brodemix::run_brodemix();
+        } catch (const gui::program_stop& stop) {
+            return stop.status;
+        }
+    }
+    session& s() { return *session_; }
+    std::vector<std::string> shell_commands() {
+        std::vector<std::string> out;
+        std::istringstream in(read_file(dir + "/aux/shell.log"));
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    int count_logged(const std::string& prefix) {
+        return static_cast<int>(std::count_if(s().log().begin(), s().log().end(),
+                                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+    // An angles document: one header line, then key, count 3 and registers
+    // 0, angle, 0 per segment.
+    std::string angles(const std::vector<float>& values, const std::string& name = "angles.dat") {
+        std::ostringstream out;
+        out << " ; header\n";
+        for (std::size_t i = 0; i < values.size(); ++i) out << (i + 1) << " 3 0.0 " << values[i] << " 0.0\n";
+        write_file(name, out.str());
+        return dir + "/" + name;
+    }
+
+    std::string dir, old_cwd;
+    std::optional<std::string> old_shell;
+    std::optional<session> session_;
+};
+
+// Typed symmetry that makes the match easy to follow: 4 A/pixel, rise 1,
+// 90 degrees per subunit (azimuths 0, 90, 180, 270, ...), limit 10 degrees.
+std::vector<action> symmetry(int image_length = 1024) {
+    return {type(dlg, brodemix::angle_field, "90"), type(dlg, brodemix::max_deviation_field, "10"),
+            type(dlg, brodemix::image_length_field, std::to_string(image_length))};
+}
+
+std::vector<action> operator+(std::vector<action> a, const std::vector<action>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// ---------------------------------------------------------------------------
+// Start state, Exit, Enter
+// ---------------------------------------------------------------------------
+TEST_F(Brodemix, StartsWithOnlyFileAndExitEnabledAndExitsWithoutFiles) {
+    EXPECT_EQ(run({enter(dlg), press(dlg, brodemix::exit_button)}), 0);
+    for (int field : {1008, 1002, 1007, 1016, 1017, 1010, 1013})
+        EXPECT_TRUE(s().logged("field state 102 " + std::to_string(field) + " 0")) << field;
+    EXPECT_FALSE(s().logged("field state 102 1003 0"));
+    EXPECT_EQ(count_logged("message box"), 0);
+    EXPECT_FALSE(exists("zshift.dat"));
+    EXPECT_FALSE(exists("temp.string"));
+    EXPECT_FALSE(exists("aux/shell.log"));
+}
+
+TEST_F(Brodemix, GenerateIsDisabledUntilADocumentIsRead) {
+    EXPECT_THROW(run({press(dlg, brodemix::generate_script_button)}), script_error);
+}
+
+TEST_F(Brodemix, ClosingTheDialogEnds) {
+    EXPECT_EQ(run({close_dialog(dlg)}), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the angles document
+// ---------------------------------------------------------------------------
+TEST_F(Brodemix, OpeningEnablesTheValueFieldsAndDisablesTheFileButton) {
+    const std::string path = angles({10.0f, 20.0f});
+    EXPECT_EQ(run({press(dlg, 1003), answer_file(path), press(dlg, 1001)}), 0);
+    EXPECT_TRUE(s().logged("file dialog Open File"));
+    EXPECT_EQ(s().field_state(dlg, 1003), 0);
+    for (int field : {1002, 1016, 1017, 1007, 1010, 1008, 1013}) EXPECT_EQ(s().field_state(dlg, field), 1) << field;
+    EXPECT_EQ(brodemix::variables::record_count, 2);
+}
+
+TEST_F(Brodemix, ACancelledOpenReadsNothing) {
+    const std::string path = angles({10.0f});
+    EXPECT_EQ(run({press(dlg, 1003), cancel_file(), press(dlg, 1003), answer_file(path), press(dlg, 1001)}), 0);
+    EXPECT_EQ(count_logged("file dialog Open File"), 2);
+    EXPECT_EQ(count_logged("field state 102 1003 0"), 1);
+    EXPECT_EQ(brodemix::variables::record_count, 1);
+}
+
+TEST_F(Brodemix, RecordCountIgnoresARecordCutShort) {
+    write_file("cut.dat", "header\n\n1 3 0 10 0\n2 3\n0 20\n0\n3 3 0 30\n");
+    EXPECT_EQ(run({press(dlg, 1003), answer_file(dir + "/cut.dat"), press(dlg, 1001)}), 0);
+    EXPECT_EQ(brodemix::variables::record_count, 2);
+    EXPECT_EQ(brodemix::variables::segment_angles[1], 20.0f);
+}
+
+TEST_F(Brodemix, UnreadableDocumentsStopWithStatus1) {
+    write_file("letters.dat", "header\n1 3 0 10 0\n2 3 0 abc 0\n");
+    write_file("empty.dat", "\n\n");
+    for (const std::string name : {"letters.dat", "empty.dat", "missing.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({press(dlg, 1003), answer_file(dir + "/" + name)}), 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The Generate sequence
+// ---------------------------------------------------------------------------
+TEST_F(Brodemix, GenerateWithTheAngleLeftAtZeroOnlyComplains) {
+    const std::string path = angles({10.0f});
+    EXPECT_EQ(run({press(dlg, 1003), answer_file(path), press(dlg, 1008), answer_box(true), press(dlg, 1001)}), 0);
+    EXPECT_TRUE(s().logged("message box Error!|Symmetry not set!"));
+    EXPECT_EQ(count_logged("message box"), 1);
+    EXPECT_EQ(count_logged("window open"), 0);
+    EXPECT_FALSE(exists("zshift.dat"));
+}
+
+TEST_F(Brodemix, AnsweringNoKeepsTheWindowsAndAllowsAnotherGenerate) {
+    const std::string path = angles({10.0f, 95.0f});
+    EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry() +
+                  std::vector<action>{press(dlg, 1008), answer_box(false), press(dlg, 1008), answer_box(false),
+                                      press(dlg, 1001)}),
+              0);
+    ASSERT_EQ(s().windows().size(), 4u);
+    const char* titles[] = {"Y-Shift", "Deviations", "Y-Shift", "Deviations"};
+    for (std::size_t w = 0; w < 4; ++w) {
+        EXPECT_EQ(s().windows()[w].title, titles[w]);
+        EXPECT_EQ(s().windows()[w].width, 800);
+        EXPECT_EQ(s().windows()[w].height, 800);
+    }
+    // No window is closed before the program's end.
+    const auto& log = s().log();
+    const auto last_box = std::find(log.rbegin(), log.rend(), "message box Output Result?|Is this okay?");
+    EXPECT_EQ(std::count_if(last_box, log.rend(), [](const std::string& l) { return l.rfind("window close", 0) == 0; }),
+              0);
+    EXPECT_TRUE(s().logged("message box Output Result?|Is this okay?"));
+    EXPECT_FALSE(exists("zshift.dat"));
+    EXPECT_FALSE(exists("aux/shell.log"));
+}
+
+TEST_F(Brodemix, AnsweringYesWritesTheShiftTableAndTheScript) {
+    // 92 is 2 degrees from subunit 2 (90, position 0.25 pixels); 200 is 20
+    // from 180 (subunit 3) and rejected; 365 is folded once: -5 from 0.
+    const std::string path = angles({92.0f, 200.0f, 365.0f});
+    const std::string script = dir + "/my 'odd' $HOME \"dir\"; x.spi";
+    EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry() +
+                  std::vector<action>{press(dlg, 1008), answer_box(true), answer_file(script)}),
+              0);
+    EXPECT_EQ(read_file("zshift.dat"),
+              "    1 3    0.250000    2.000000    1.000000\n"
+              "    2 3    0.500000   20.000000    0.000000\n"
+              "    3 3    0.000000   -5.000000    1.000000\n");
+    EXPECT_TRUE(s().logged("file dialog Write SPIDER batch file"));
+    EXPECT_EQ(read_file(script), " x91= 1024\nfr\n; template line\nen d\n");
+    EXPECT_FALSE(exists("temp.string"));
+    const std::vector<std::string> commands = shell_commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0], "cat ./temp.string /localhome/workshop/pelko/brodemix_new.txt > '" + dir +
+                               "/my '\\''odd'\\'' $HOME \"dir\"; x.spi'");
+    EXPECT_EQ(commands[1], "rm temp.string");
+}
+
+TEST_F(Brodemix, ALongScriptPathIsCutAt120Characters) {
+    const std::string path = angles({0.0f});
+    const std::string script = dir + "/" + std::string(150 - dir.size(), 's');
+    ASSERT_GT(script.size(), 120u);
+    EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry(100000) +
+                  std::vector<action>{press(dlg, 1008), answer_box(true), answer_file(script)}),
+              0);
+    EXPECT_FALSE(exists(script));
+    EXPECT_EQ(read_file(script.substr(0, 120)), " x91=*****\nfr\n; template line\nen d\n");
+}
+
+TEST_F(Brodemix, ACancelledSaveWritesNoScript) {
+    const std::string path = angles({0.0f});
+    EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry() +
+                  std::vector<action>{press(dlg, 1008), answer_box(true), cancel_file()}),
+              0);
+    EXPECT_EQ(read_file("zshift.dat"), "    1 3    0.000000    0.000000    1.000000\n");
+    EXPECT_FALSE(exists("temp.string"));
+    EXPECT_EQ(shell_commands(), std::vector<std::string>{"rm temp.string"});
+}
+
+TEST_F(Brodemix, ADocumentBeyondTheCapacityKeepsTheFirst100000) {
+    std::ostringstream doc;
+    doc << "header\n";
+    for (int i = 1; i <= brodemix::segment_capacity + 1; ++i) doc << i << " 3 0 " << (i % 360) << " 0\n";
+    write_file("big.dat", doc.str());
+    EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(dir + "/big.dat"), answer_box(true)} + symmetry() +
+                  std::vector<action>{press(dlg, 1008), answer_box(true), cancel_file()}),
+              0);
+    EXPECT_TRUE(s().logged("message box Warning|Only the first 100000 segments were read!"));
+    const std::string table = read_file("zshift.dat");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), brodemix::segment_capacity);
+    EXPECT_EQ(table.substr(table.size() - 44, 7), "***** 3");
+    EXPECT_EQ(table.substr(table.size() - 88, 7), "99999 3");
+}
+
+TEST_F(Brodemix, PlotWindowsBeyondTheKitsTwentyGiveAMessageBox) {
+    const std::string path = angles({0.0f});
+    std::vector<action> script = std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry();
+    for (int g = 0; g < 10; ++g) script = script + std::vector<action>{press(dlg, 1008), answer_box(false)};
+    // The eleventh Generate: both plots are replaced by a box.
+    script = script + std::vector<action>{press(dlg, 1008), answer_box(true), answer_box(true), answer_box(false),
+                                          press(dlg, 1001)};
+    EXPECT_EQ(run(script), 0);
+    EXPECT_EQ(count_logged("message box Error!|Maximum of 20 plot windows reached!"), 2);
+    EXPECT_EQ(s().windows().size(), 20u);
+}
+
+}  // namespace
