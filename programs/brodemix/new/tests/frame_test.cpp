@@ -215,6 +215,38 @@ TEST_F(Brodemix, AnsweringNoKeepsTheWindowsAndAllowsAnotherGenerate) {
     EXPECT_FALSE(exists("aux/shell.log"));
 }
 
+// Dark pixels of a plot bitmap inside a box (800 x 800 bitmap, plot area
+// from 12% to 88%), so a test can tell on which side the bars stand.
+int ink(session& s, int bitmap, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (s.bitmap_pixel(bitmap, x, y) != 0xFFFFFFu) ++n;
+    return n;
+}
+
+TEST_F(Brodemix, BarsStandInTheirBins) {
+    // Subunits at 0, 90, 180, 270 and positions 0, 0.25, ...: the accepted
+    // segments all get shift 0 (bin 1 of 20) when matched to subunit 1, and
+    // the largest accepted deviation (segment 1 sets the range) is drawn in
+    // bin 10, the right end.
+    const std::string path = angles({8.0f, 8.0f, 8.0f, 352.0f});
+    EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry() +
+                  std::vector<action>{press(dlg, 1008), answer_box(false), press(dlg, 1001)}),
+              0);
+    const auto windows = s().windows();
+    ASSERT_EQ(windows.size(), 2u);
+    const int shifts = windows[0].bitmap, deviations = windows[1].bitmap;
+    ASSERT_GT(shifts, 0);
+    ASSERT_EQ(s().bitmap_width(shifts), 800);
+    ASSERT_EQ(s().bitmap_width(deviations), 800);
+    // Mid-height of the plot area, clear of the axes and labels.
+    EXPECT_GT(ink(s(), shifts, 100, 250, 300, 650), 0);
+    EXPECT_EQ(ink(s(), shifts, 300, 690, 300, 650), 0);
+    EXPECT_GT(ink(s(), deviations, 500, 690, 300, 650), 0);
+    EXPECT_EQ(ink(s(), deviations, 110, 450, 300, 650), 0);
+}
+
 TEST_F(Brodemix, AnsweringYesWritesTheShiftTableAndTheScript) {
     // 92 is 2 degrees from subunit 2 (90, position 0.25 pixels); 200 is 20
     // from 180 (subunit 3) and rejected; 365 is folded once: -5 from 0.
