@@ -1,0 +1,308 @@
+// tunbraxel's frame driven through the headless kit: loading, the field
+// states around a search, the result box, the checks of typed values, the
+// plots and the print, and the stop of a scan (in a process of its own).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/headless.h"
+#include "gui/kit.h"
+#include "tunbraxel/resource.h"
+#include "tunbraxel/tests/synthetic_helix.h"
+#include "tunbraxel/tunbraxel.h"
+
+namespace tunbraxel {
+namespace {
+
+namespace hl = gui::headless;
+
+// ---------------------------------------------------------------------------
+// Fixtures
+// ---------------------------------------------------------------------------
+void put_word(std::vector<unsigned char>& file, std::size_t word, float value) {
+    std::uint32_t b;
+    std::memcpy(&b, &value, 4);
+    for (int i = 0; i < 4; ++i) file[4 * word + i] = static_cast<unsigned char>(b >> (24 - 8 * i));
+}
+
+// A SPIDER volume as the symmetrization program writes it (big-endian).
+void write_spider(const std::string& path, int M, int R, int S, const std::vector<float>& V,
+                  std::size_t keep_bytes = 0) {
+    const int header_records = (256 + M - 1) / M;
+    const std::size_t header_bytes = std::size_t(header_records) * 4 * M;
+    std::vector<unsigned char> file(header_bytes + 4 * V.size(), 0);
+    put_word(file, 0, float(S));
+    put_word(file, 1, float(R));
+    put_word(file, 4, 3.0f);
+    put_word(file, 11, float(M));
+    put_word(file, 12, float(header_records));
+    put_word(file, 21, float(header_bytes));
+    put_word(file, 22, float(4 * M));
+    for (std::size_t n = 0; n < V.size(); ++n) put_word(file, header_bytes / 4 + n, V[n]);
+    if (keep_bytes) file.resize(keep_bytes);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scratch directory as the current directory, with a shell that records
+// its commands instead of running them.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tunbraxel-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previous_ = here;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        const std::string shell = dir_ + "/record-shell";
+        std::ofstream(shell) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << dir_ << "/commands'\n";
+        chmod(shell.c_str(), 0755);
+        const char* old = std::getenv("SHELL");
+        old_shell_ = old ? old : "";
+        had_shell_ = old != nullptr;
+        setenv("SHELL", shell.c_str(), 1);
+    }
+    void TearDown() override {
+        if (had_shell_) setenv("SHELL", old_shell_.c_str(), 1);
+        else unsetenv("SHELL");
+        [[maybe_unused]] int ignored = chdir(previous_.c_str());
+        std::string command = "rm -rf '" + dir_ + "'";
+        ignored = std::system(command.c_str());
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string commands() const { return read_file(path("commands")); }
+
+    // A small helix of 40 degrees and 10 Angstrom per subunit at 2 A/px.
+    std::string helix_volume() {
+        const synthetic::helix h{48, 96, 48, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
+        write_spider(path("helix.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
+        return path("helix.dat");
+    }
+
+    std::string dir_, previous_, old_shell_;
+    bool had_shell_ = false;
+};
+
+// The values typed for the helix search: scale, radii, centres, increments.
+std::vector<hl::action> helix_values() {
+    return {hl::type(102, 1002, "2.0"),  hl::type(102, 1011, "40"),   hl::type(102, 1020, "0"),
+            hl::type(102, 1016, "37.0"), hl::type(102, 1017, "9.5"),  hl::type(102, 1007, "0.5"),
+            hl::type(102, 1008, "0.25")};
+}
+
+// The boxes of one search: four "Print?" answers, then the result box.
+void answer_search(std::vector<hl::action>& script, bool print_first = false) {
+    for (int scan = 0; scan < 4; ++scan) script.push_back(hl::answer_box(print_first && scan == 0));
+    script.push_back(hl::answer_box(true));
+}
+
+std::vector<std::string> lines_starting(const hl::session& s, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : s.log())
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> states(std::initializer_list<int> fields, int state) {
+    std::vector<std::string> out;
+    for (int f : fields) out.push_back("field state 102 " + std::to_string(f) + " " + std::to_string(state));
+    return out;
+}
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+// ---------------------------------------------------------------------------
+// Load and search
+// ---------------------------------------------------------------------------
+TEST_F(FrameTest, FieldStatesBeforeDuringAndAfterASearch) {
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(helix_volume())};
+    for (const hl::action& a : helix_values()) script.push_back(a);
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    script.push_back(hl::press(102, 1001));
+    hl::session s(script);
+    EXPECT_EQ(run_tunbraxel(), 0);
+    EXPECT_TRUE(s.script_done());
+
+    std::vector<std::string> expected = states({1002, 1011, 1020, 1016, 1017, 1007, 1008, 1010, 1014}, 0);
+    append(expected, states({1003}, 0));
+    append(expected, states({1002, 1011, 1020, 1016, 1017, 1007, 1008, 1014}, 1));
+    append(expected, states({1002, 1011, 1020, 1016, 1017, 1007, 1008, 1014, 1003}, 0));
+    append(expected, states({1010, 1019}, 1));
+    append(expected, states({1010}, 0));
+    append(expected, states({1002, 1011, 1020, 1016, 1017, 1007, 1008, 1014, 1003}, 1));
+    EXPECT_EQ(lines_starting(s, "field state"), expected);
+    EXPECT_EQ(s.field_state(102, 1001), 1);
+    EXPECT_EQ(s.progress_position(102, 1019), 0);
+
+    // The search found the helix's symmetry, and the centre fields keep the
+    // typed values.
+    EXPECT_TRUE(s.logged("message box Best Parameters|Delta Phi=  40.000 Delta Z=  10.000     "));
+    EXPECT_EQ(s.field_text(102, 1016).find("37"), 0u);
+    // One residual window per scan.
+    int plots = 0;
+    for (const hl::window_info& w : s.windows()) {
+        EXPECT_EQ(w.title, "Residual Search");
+        EXPECT_EQ(w.width, 800);
+        EXPECT_EQ(w.height, 800);
+        EXPECT_GT(w.bitmap, 0);
+        ++plots;
+    }
+    EXPECT_EQ(plots, 4);
+    EXPECT_EQ(lines_starting(s, "message box |Print?").size(), 4u);
+    EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(FrameTest, PrintSendsTheSpoolFileToLp) {
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(helix_volume())};
+    for (const hl::action& a : helix_values()) script.push_back(a);
+    script.push_back(hl::press(102, 1014));
+    answer_search(script, true);
+    script.push_back(hl::press(102, 1001));
+    hl::session s(script);
+    EXPECT_EQ(run_tunbraxel(), 0);
+
+    EXPECT_EQ(commands(), "lp quorandels.ps\n");
+    EXPECT_TRUE(s.logged("hardcopy open quorandels.ps"));
+    EXPECT_EQ(s.windows().size(), 4u);  // the print opens no window
+    const std::string ps = read_file(path("quorandels.ps"));
+    ASSERT_EQ(ps.rfind("%!PS", 0), 0u);
+    EXPECT_NE(ps.find("%%Pages: 1"), std::string::npos);
+    EXPECT_EQ(ps.find("%%Page: 2"), std::string::npos);
+    EXPECT_NE(ps.find("Landscape"), std::string::npos);
+    EXPECT_NE(ps.find("%%EOF"), std::string::npos);
+}
+
+TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
+    const std::string truncated = path("short.dat");
+    write_spider(truncated, 16, 16, 16, std::vector<float>(16 * 16 * 16, 1.0f), 2000);
+    const std::string blanks = path("no such volume.dat");
+    struct row {
+        const char* name;
+        std::vector<hl::action> answer;
+    } rows[] = {
+        {"cancelled", {hl::cancel_file()}},
+        {"missing file", {hl::answer_file(blanks)}},
+        {"shorter than its header says", {hl::answer_file(truncated)}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<hl::action> script = {hl::press(102, 1003)};
+        for (const hl::action& a : r.answer) script.push_back(a);
+        script.push_back(hl::answer_box(true));
+        script.push_back(hl::press(102, 1001));
+        hl::session s(script);
+        EXPECT_EQ(run_tunbraxel(), 0);
+        EXPECT_TRUE(s.script_done());
+        EXPECT_EQ(lines_starting(s, "message box Error|").size(), 1u);
+        EXPECT_EQ(s.field_state(102, 1003), 1);
+        EXPECT_EQ(s.field_state(102, 1014), 0);
+        EXPECT_EQ(lines_starting(s, "field state").size(), 9u);  // only the start state
+    }
+}
+
+TEST_F(FrameTest, ValuesThatGiveNoSearchAreNamed) {
+    const std::string volume = path("small.dat");
+    write_spider(volume, 16, 24, 16, std::vector<float>(16 * 24 * 16, 1.0f));
+    struct row {
+        int field;
+        const char* text;
+        const char* message;
+    } rows[] = {
+        {1002, "0", "Scale (A/pixel) must be greater than 0."},
+        {1002, "", "No valid value in Scale (A/pixel)."},
+        {1008, "", "No valid value in Search increments: Delta z."},
+        {1020, "60", "radial minimum (Angstroms) is larger than radial limit (Angstroms)."},
+        {1011, "0.1", "radial limit (Angstroms) is too small for one angular sample."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.message);
+        hl::session s({hl::press(102, 1003), hl::answer_file(volume), hl::type(102, r.field, r.text),
+                       hl::press(102, 1014), hl::answer_box(true), hl::press(102, 1001)});
+        EXPECT_EQ(run_tunbraxel(), 0);
+        EXPECT_TRUE(s.script_done());
+        EXPECT_TRUE(s.logged(std::string("message box Error|") + r.message));
+        EXPECT_TRUE(s.windows().empty());
+        EXPECT_EQ(s.field_state(102, 1014), 1);  // still ready to search
+    }
+}
+
+TEST_F(FrameTest, DialogClosedFromTheWindowManagerEndsTheProgram) {
+    hl::session s({hl::close_dialog(102)});
+    EXPECT_EQ(run_tunbraxel(), 0);
+    EXPECT_TRUE(s.script_done());
+}
+
+TEST_F(FrameTest, WithTwentyWindowsOpenAMessageReplacesThePlot) {
+    const std::string volume = path("small.dat");
+    const synthetic::helix h{24, 40, 24, 4.0f, 30.0f, 12.0f, 6.0f, 1.5f};
+    write_spider(volume, h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(volume),
+                                      hl::type(102, 1011, "40"), hl::type(102, 1017, "12")};
+    for (int search = 0; search < 5; ++search) {
+        script.push_back(hl::press(102, 1014));
+        answer_search(script);
+    }
+    script.push_back(hl::press(102, 1014));
+    for (int scan = 0; scan < 4; ++scan) {
+        script.push_back(hl::answer_box(true));   // no window left
+        script.push_back(hl::answer_box(false));  // Print?
+    }
+    script.push_back(hl::answer_box(true));
+    script.push_back(hl::press(102, 1001));
+    hl::session s(script);
+    EXPECT_EQ(run_tunbraxel(), 0);
+    EXPECT_TRUE(s.script_done());
+    EXPECT_EQ(s.windows().size(), 20u);
+    EXPECT_EQ(lines_starting(s, "message box Error|Maximum of 20 plot windows open").size(), 4u);
+}
+
+// ---------------------------------------------------------------------------
+// The stop of a scan ends the process with status 0 after its console line.
+// ---------------------------------------------------------------------------
+TEST_F(FrameTest, CopyBeyondTheLastRowStopsTheProgram) {
+    // Nine rows at 1 A/px and a rise of 11 Angstrom: the first trial needs
+    // row 10.
+    const std::string volume = path("short-filament.dat");
+    write_spider(volume, 16, 9, 16, std::vector<float>(16 * 9 * 16, 1.0f));
+    const std::string out = path("stdout");
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            if (!std::freopen(out.c_str(), "w", stdout)) std::_Exit(3);
+            int status = 1;
+            try {
+                hl::session s({hl::press(102, 1003), hl::answer_file(volume), hl::type(102, 1002, "1.0"),
+                               hl::type(102, 1011, "5"), hl::type(102, 1017, "11"), hl::press(102, 1014)});
+                status = run_tunbraxel();
+            } catch (const gui::program_stop& stop) {
+                status = stop.status;
+            }
+            std::fflush(stdout);
+            std::_Exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string printed = read_file(out);
+    EXPECT_EQ(printed, " iz= 9   YOU ARE OUT OF RANGE - STOP\n");
+}
+
+}  // namespace
+}  // namespace tunbraxel

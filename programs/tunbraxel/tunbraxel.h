@@ -1,0 +1,49 @@
+// tunbraxel's frame: the search dialog, its message loop and button
+// dispatch, the loading of a volume, the search driver, the two scans with
+// their plots and boxes, and the residual plot.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tunbraxel/core.h"
+
+namespace tunbraxel {
+
+// Program data alive for the whole run. The three work arrays have the
+// program's fixed capacities; only the pages a volume touches are used.
+namespace variables {
+extern std::string file_name;  // 256 characters, blank padded
+extern int sample_count, row_count, slice_count;
+extern float volume[volume_capacity];       // V (sample, row, slice)
+extern float transposed[volume_capacity];   // B (slice, sample, row)
+extern float polar[polar_capacity];         // P (ring, angle, row)
+extern float pixel_size, outer_radius, inner_radius, delta_phi, delta_z, phi_increment, z_increment;
+extern int inner_ring, outer_ring, angular_samples;
+extern int quit_flag;
+}  // namespace variables
+
+// The whole program: initialises the kit, runs the message loop and returns
+// the exit status; a stop (short read, a copy beyond the last row) leaves as
+// gui::program_stop.
+int run_tunbraxel();
+
+void initial();
+void processbutton(int identifier, int& quit_flag, float& pixel_size);
+void open(float* volume, int& sample_count, int& row_count, int& slice_count);
+void helical_search(const float* volume, float* transposed, int sample_count, int row_count, int slice_count,
+                    float inner_radius, float outer_radius, float pixel_size, float& delta_phi, float& delta_z,
+                    float phi_increment, float z_increment, float* polar);
+void symmetryphi(const float* polar, int row_count, float pixel_size, float delta_z, float& delta_phi,
+                 int inner_ring, int outer_ring, int angular_samples, float increment);
+void symmetryz(const float* polar, int row_count, float pixel_size, float& delta_z, float delta_phi,
+               int inner_ring, int outer_ring, int angular_samples, float increment);
+// The residual curve of one scan: on screen (print_flag 0) in a new window
+// at (x_position, y_position), or printed through "quorandels.ps".
+void resplot(int n, const float* x, const float* y, int print_flag, std::string_view label, int x_position,
+             int y_position);
+
+// The seven x ticks: from the smallest to the largest trial value in sixths.
+void x_ticks(float xmin, float xmax, float ticks[7]);
+
+}  // namespace tunbraxel
