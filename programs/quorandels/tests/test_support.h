@@ -1,0 +1,51 @@
+// Shared pieces of the quorandels tests: a scratch directory to run in, small
+// file writers, and a recording shell so that no test prints for real.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorandels::testing {
+
+// Creates a fresh directory, makes it current, and restores the old current
+// directory (and SHELL) when it goes.
+class scratch_dir {
+public:
+    scratch_dir();
+    ~scratch_dir();
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+    // Points SHELL at a script that appends each command to "shell.log" and
+    // keeps a copy of the spool file as "printed.ps".
+    void record_shell();
+    std::vector<std::string> shell_commands() const;
+
+private:
+    std::string path_;
+    std::string old_dir_;
+    std::string old_shell_;
+    bool had_shell_ = false;
+};
+
+void write_file(const std::string& path, const std::string& content);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// One alignment record in the fixed-column form (three decimals), and the
+// same values written free-format with blanks.
+struct record {
+    int key;
+    float reference, coefficient, angle, x_shift, y_shift;
+};
+std::string fixed_line(const record& r);
+std::string free_line(const record& r);
+
+// A document of the given records with header_lines header lines, fixed
+// columns or free format.
+std::string document(const std::vector<record>& records, int header_lines, bool fixed);
+
+}  // namespace quorandels::testing
