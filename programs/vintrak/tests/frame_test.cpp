@@ -155,14 +155,14 @@ TEST_F(Vintrak, MenuItemsGreyUntilTheFirstDocument) {
         auto it = std::find(log.begin() + std::ptrdiff_t(from), log.end(), line);
         return std::size_t(it - log.begin());
     };
-    const std::size_t greyed = position("menu state 40004 0");
-    const std::size_t enabled = position("menu state 40004 1");
+    const std::size_t greyed = position("menu state 1 40004 0");
+    const std::size_t enabled = position("menu state 1 40004 1");
     ASSERT_LT(greyed, log.size());
     ASSERT_LT(enabled, log.size());
     EXPECT_LT(greyed, enabled);
     for (int item : {res::helical_net_item, res::print_to_file_item}) {
-        EXPECT_LT(position("menu state " + std::to_string(item) + " 0"), enabled) << item;
-        EXPECT_LT(position("menu state " + std::to_string(item) + " 1"), log.size()) << item;
+        EXPECT_LT(position("menu state 1 " + std::to_string(item) + " 0"), enabled) << item;
+        EXPECT_LT(position("menu state 1 " + std::to_string(item) + " 1"), log.size()) << item;
     }
     EXPECT_TRUE(s.logged("window open 1 Symmetry Plotter 1200x800"));
     EXPECT_TRUE(s.script_done());
