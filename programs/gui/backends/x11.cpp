@@ -1,26 +1,973 @@
-// X11/Motif backend (being built): for now it only opens the display.
+// The X11/Motif backend: dialogs built from the frame's working copies,
+// child windows that show the drawing layer's cairo pictures, menus, message
+// boxes and the kit's own file dialog (dialog 32110).
+//
+// Index: [Setup] [Pixels and fonts] [Callbacks] [Dialog widgets]
+//        [Windows and menus] [Messages and message boxes] [File dialog]
+//
+// Only this file includes X and Motif headers. Callbacks never call back
+// into the program: they update the frame's model or queue a kit message
+// that wmessage hands out, so every nested loop simply calls wmessage.
 #include <X11/Xlib.h>
+#include <X11/Xft/Xft.h>
+#include <Xm/ArrowB.h>
+#include <Xm/BulletinB.h>
+#include <Xm/CascadeB.h>
+#include <Xm/ComboBox.h>
+#include <Xm/DialogS.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/List.h>
+#include <Xm/MainW.h>
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+#include <cairo-xlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "gui/detail.h"
 #include "gui/frame/backends.h"
+#include "gui/frame/file_dialog.h"
+#include "gui/frame/images.h"
+#include "gui/frame/resource_tables.h"
+#include "gui/frame/value_text.h"
+#include "gui/resource.h"
 
 namespace gui::frame {
 
 namespace {
+
+// ===========================================================================
+// [Setup]
+// ===========================================================================
+constexpr const char* dialog_font = "Sans-9";
+
+// Xft fonts for every Motif widget: the core fonts are hard to read.
+char rt_table[] = "*renderTable: kit";
+char rt_type[] = "*kit*fontType: FONT_IS_XFT";
+char rt_name[] = "*kit*fontName: Sans";
+char rt_size[] = "*kit*fontSize: 9";
+char* fallback_resources[] = {rt_table, rt_type, rt_name, rt_size, nullptr};
+
+constexpr unsigned ws_border = 0x00800000u, ws_visible = 0x10000000u;
+
+struct field_widgets;
+struct dialog_native;
+
+// What a callback needs to find its way back.
+struct callback_ref {
+    dialog_native* dialog = nullptr;
+    int field = 0;
+    int window = 0;
+    int item = 0;
+};
+
+struct field_widgets {
+    int id = 0;
+    Widget main = nullptr;   // the widget that shows the value or caption
+    Widget outer = nullptr;  // frame or scrolled window around it, if any
+    Widget up = nullptr, down = nullptr;  // spinner arrows
+};
+
+struct dialog_native {
+    dialog* model = nullptr;
+    Widget shell = nullptr, board = nullptr;
+    std::vector<field_widgets> fields;
+    std::vector<std::unique_ptr<callback_ref>> refs;
+    bool updating = false;  // the kit itself is setting a widget
+    // A kit-private dialog (the file dialog) handles its own buttons
+    // instead of queueing messages.
+    std::function<void(int)> on_button;
+    std::function<void(int, int, bool)> on_list;  // field, 0-based item, double click
+    std::function<void(int, int)> on_combo;       // field, 0-based item
+
+    field_widgets* find(int id) {
+        for (auto& f : fields)
+            if (f.id == id) return &f;
+        return nullptr;
+    }
+    callback_ref* ref(int field) {
+        refs.push_back(std::make_unique<callback_ref>(callback_ref{this, field}));
+        return refs.back().get();
+    }
+};
+
+struct window_native {
+    Widget shell = nullptr, main = nullptr, bar = nullptr, area = nullptr;
+    std::vector<Widget> items;  // by menu position
+    std::vector<std::unique_ptr<callback_ref>> refs;
+};
+
+class x11_backend;
+x11_backend* self = nullptr;
+
+XmString make_string(const std::string& text) {
+    return XmStringGenerate(const_cast<char*>(text.c_str()), nullptr, XmCHARSET_TEXT, nullptr);
+}
+
 class x11_backend final : public backend {
 public:
-    explicit x11_backend(Display* d) : display(d) {}
-    ~x11_backend() override { XCloseDisplay(display); }
-    void next_message(int& type, kit_message&) override { type = msg_close_request; }
-    bool message_box(int, int, int, std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> select_file(const file_request&) override { return std::nullopt; }
-    Display* display;
+    XtAppContext app = nullptr;
+    Display* dpy = nullptr;
+    Widget root = nullptr;
+    XftFont* font = nullptr;
+    unit_scale scale{8, 15};
+    Atom wm_delete = None;
+    std::deque<std::pair<int, kit_message>> queue;
+    Pixmap program_icon = None;
+
+    ~x11_backend() override {
+        if (font) XftFontClose(dpy, font);
+        if (app) XtDestroyApplicationContext(app);  // closes the display too
+        self = nullptr;
+    }
+
+    bool open() {
+        XtToolkitInitialize();
+        app = XtCreateApplicationContext();
+        XtAppSetFallbackResources(app, fallback_resources);
+        int argc = 0;
+        dpy = XtOpenDisplay(app, nullptr, "helix", "Helix", nullptr, 0, &argc, nullptr);
+        if (!dpy) {
+            XtDestroyApplicationContext(app);
+            app = nullptr;
+            return false;
+        }
+        Arg args[4];
+        int n = 0;
+        XtSetArg(args[n], XmNmappedWhenManaged, False), ++n;
+        XtSetArg(args[n], XmNwidth, 1), ++n;
+        XtSetArg(args[n], XmNheight, 1), ++n;
+        root = XtAppCreateShell("helix", "Helix", applicationShellWidgetClass, dpy, args, Cardinal(n));
+        XtRealizeWidget(root);
+        wm_delete = XmInternAtom(dpy, const_cast<char*>("WM_DELETE_WINDOW"), False);
+        measure_font();
+        program_icon = image_pixmap(-1, rc::image_icon, WhitePixel(dpy, DefaultScreen(dpy)));
+        return true;
+    }
+
+    // =======================================================================
+    // [Pixels and fonts]
+    // =======================================================================
+    void measure_font() {
+        font = XftFontOpenName(dpy, DefaultScreen(dpy), dialog_font);
+        if (!font) return;
+        int narrowest = 1 << 20, widest = 0;
+        for (int c = 33; c < 127; ++c) {
+            FcChar8 ch = FcChar8(c);
+            XGlyphInfo info;
+            XftTextExtents8(dpy, font, &ch, 1, &info);
+            narrowest = std::min<int>(narrowest, info.xOff);
+            widest = std::max<int>(widest, info.xOff);
+        }
+        scale = dialog_unit_scale(narrowest, widest, font->ascent, font->descent);
+    }
+
+    int text_width(const std::string& s) const {
+        if (!font || s.empty()) return int(s.size()) * 7;
+        XGlyphInfo info;
+        XftTextExtentsUtf8(dpy, font, reinterpret_cast<const FcChar8*>(s.data()), int(s.size()), &info);
+        return info.xOff;
+    }
+
+    // Labels do not wrap in Motif: break the caption at blanks to the width.
+    std::string wrap(const std::string& text, int width) const {
+        std::string out, line;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t blank = text.find_first_of(" \n", start);
+            if (blank == std::string::npos) blank = text.size();
+            std::string word = text.substr(start, blank - start);
+            std::string trial = line.empty() ? word : line + " " + word;
+            if (!line.empty() && text_width(trial) > width) {
+                out += line + "\n";
+                line = word;
+            } else {
+                line = trial;
+            }
+            if (blank < text.size() && text[blank] == '\n') {
+                out += line + "\n";
+                line.clear();
+            }
+            start = blank + 1;
+        }
+        return out + line;
+    }
+
+    Pixel colour(int r, int g, int b) {
+        XColor c{};
+        c.red = (unsigned short)(r * 257), c.green = (unsigned short)(g * 257), c.blue = (unsigned short)(b * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+        return c.pixel;
+    }
+
+    // An image of the resource as a pixmap, transparent pixels in background.
+    Pixmap image_pixmap(int id, int type, Pixel background) {
+        int w = 0, h = 0;
+        rc::yyrcimagecheck(id, type, w, h);
+        const char* data = nullptr;
+        rc::yyrcimageload(id, type, data);
+        if (w <= 0 || h <= 0 || !data || rc::image_data_length(id, type) < w * h) return None;
+        int screen = DefaultScreen(dpy);
+        Pixmap p = XCreatePixmap(dpy, RootWindow(dpy, screen), unsigned(w), unsigned(h),
+                                 unsigned(DefaultDepth(dpy, screen)));
+        GC gc = XCreateGC(dpy, p, 0, nullptr);
+        XSetForeground(dpy, gc, background);
+        XFillRectangle(dpy, p, gc, 0, 0, unsigned(w), unsigned(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (auto rgb = image_pixel(data[y * w + x])) {
+                    XSetForeground(dpy, gc, colour(int(*rgb >> 16), int((*rgb >> 8) & 0xFF), int(*rgb & 0xFF)));
+                    XDrawPoint(dpy, p, gc, x, y);
+                }
+        XFreeGC(dpy, gc);
+        return p;
+    }
+
+    void centre(int& x, int& y, int w, int h) const {
+        int screen = DefaultScreen(dpy);
+        x = std::max(0, (DisplayWidth(dpy, screen) - w) / 2);
+        y = std::max(0, (DisplayHeight(dpy, screen) - h) / 2);
+    }
+
+    void post(int type, int win, int param1) {
+        kit_message m;
+        m.win = win;
+        m.param1 = param1;
+        queue.emplace_back(type, m);
+    }
+
+    // =======================================================================
+    // [Callbacks]
+    // =======================================================================
+    static void button_cb(Widget, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        if (r->dialog->on_button)
+            r->dialog->on_button(r->field);
+        else
+            self->post(msg_push_button, r->dialog->model->id, r->field);
+    }
+
+    static void dialog_close_cb(Widget, XtPointer data, XtPointer) {
+        auto* d = static_cast<dialog_native*>(data);
+        // The dialog stays up: the program decides what identifier 2 means.
+        if (d->on_button)
+            d->on_button(2);
+        else
+            self->post(msg_push_button, d->model->id, 2);
+    }
+
+    // Enter in a text field: Motif activates the default button itself; a
+    // dialog without one reports identifier 1.
+    static void text_activate_cb(Widget, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        if (r->dialog->model->default_button()) return;
+        if (r->dialog->on_button)
+            r->dialog->on_button(1);
+        else
+            self->post(msg_push_button, r->dialog->model->id, 1);
+    }
+
+    static void text_changed_cb(Widget w, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        if (r->dialog->updating) return;
+        if (field* f = r->dialog->model->find(r->field)) {
+            char* s = XmTextFieldGetString(w);
+            f->text = s ? s : "";
+            XtFree(s);
+        }
+    }
+
+    static void toggle_cb(Widget, XtPointer data, XtPointer call) {
+        auto* r = static_cast<callback_ref*>(data);
+        auto* cs = static_cast<XmToggleButtonCallbackStruct*>(call);
+        if (field* f = r->dialog->model->find(r->field)) f->checked = cs->set ? 1 : 0;
+    }
+
+    static void spin_cb(Widget w, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        field* f = r->dialog->model->find(r->field);
+        field_widgets* fw = r->dialog->find(r->field);
+        if (!f || !fw) return;
+        double direction = w == fw->up ? 1.0 : -1.0;
+        double value;
+        if (f->kind == rc::integer_field) {
+            auto v = parse_integer(f->text);
+            value = v ? double(*v) : 0.0;
+        } else {
+            auto v = parse_real(f->text);
+            value = v ? double(*v) : 0.0;
+        }
+        value += direction * f->small_step;
+        if (f->minimum <= f->maximum) value = std::clamp(value, f->minimum, f->maximum);
+        f->text = f->kind == rc::integer_field ? std::to_string(std::lround(value)) : format_real(float(value));
+        self->show_field(*r->dialog, *f);
+    }
+
+    static void list_cb(Widget, XtPointer data, XtPointer call) {
+        auto* r = static_cast<callback_ref*>(data);
+        auto* cs = static_cast<XmListCallbackStruct*>(call);
+        int index = cs->item_position - 1;
+        if (field* f = r->dialog->model->find(r->field)) f->selection = index;
+        bool double_click = cs->reason == XmCR_DEFAULT_ACTION;
+        if (r->dialog->on_list) r->dialog->on_list(r->field, index, double_click);
+    }
+
+    static void combo_cb(Widget, XtPointer data, XtPointer call) {
+        auto* r = static_cast<callback_ref*>(data);
+        auto* cs = static_cast<XmComboBoxCallbackStruct*>(call);
+        int index = cs->item_position - 1;
+        if (field* f = r->dialog->model->find(r->field)) f->selection = index;
+        if (r->dialog->on_combo) r->dialog->on_combo(r->field, index);
+    }
+
+    static void progress_expose_cb(Widget w, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        if (field* f = r->dialog->model->find(r->field)) self->paint_progress(w, *f);
+    }
+
+    static void menu_cb(Widget, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        self->post(msg_menu_select, r->window, r->item);
+    }
+
+    static void window_close_cb(Widget, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        self->post(msg_close_request, r->window, 0);  // the window stays open
+    }
+
+    static void area_expose_cb(Widget, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        self->paint_window(r->window);
+    }
+
+    // =======================================================================
+    // [Dialog widgets]
+    // =======================================================================
+    void paint_progress(Widget w, const field& f) {
+        if (!XtIsRealized(w)) return;
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        GC gc = XCreateGC(dpy, XtWindow(w), 0, nullptr);
+        XSetForeground(dpy, gc, colour(255, 255, 255));
+        XFillRectangle(dpy, XtWindow(w), gc, 0, 0, width, height);
+        long span = long(f.range_max) - f.range_min;
+        double fraction = span > 0 ? double(f.position - f.range_min) / double(span) : 0.0;
+        fraction = std::clamp(fraction, 0.0, 1.0);
+        XSetForeground(dpy, gc, f.state ? colour(32, 80, 192) : colour(160, 160, 160));
+        XFillRectangle(dpy, XtWindow(w), gc, 1, 1, unsigned(std::lround((width - 2) * fraction)),
+                       unsigned(std::max(0, height - 2)));
+        XFreeGC(dpy, gc);
+    }
+
+    void set_colours(ArgList args, int& n, const field& f) {
+        if (f.colour[0] != 256) XtSetArg(args[n], XmNforeground, colour(f.colour[0], f.colour[1], f.colour[2])), ++n;
+        if (f.colour[3] != 256) XtSetArg(args[n], XmNbackground, colour(f.colour[3], f.colour[4], f.colour[5])), ++n;
+    }
+
+    void create_field(dialog_native& d, field& f) {
+        field_widgets fw;
+        fw.id = f.id;
+        Position x = Position(scale.x(f.x)), y = Position(scale.y(f.y));
+        Dimension w = Dimension(std::max(1, scale.x(f.width))), h = Dimension(std::max(1, scale.y(f.height)));
+        Arg args[24];
+        int n = 0;
+        auto place = [&](Position px, Position py, Dimension pw, Dimension ph) {
+            n = 0;
+            XtSetArg(args[n], XmNx, px), ++n;
+            XtSetArg(args[n], XmNy, py), ++n;
+            XtSetArg(args[n], XmNwidth, pw), ++n;
+            XtSetArg(args[n], XmNheight, ph), ++n;
+        };
+        Widget parent = d.board;
+        callback_ref* ref = d.ref(f.id);
+        switch (f.kind) {
+        case rc::label:
+        case rc::picture:
+        case rc::group_box: {
+            if (f.ex_style & 0x1u) {  // raised frame around the label
+                place(x, y, w, h);
+                XtSetArg(args[n], XmNshadowType, XmSHADOW_OUT), ++n;
+                XtSetArg(args[n], XmNshadowThickness, 2), ++n;
+                fw.outer = XmCreateFrame(parent, const_cast<char*>("frame"), args, Cardinal(n));
+                XtManageChild(fw.outer);
+                parent = fw.outer;
+                place(0, 0, Dimension(std::max(1, w - 4)), Dimension(std::max(1, h - 4)));
+            } else {
+                place(x, y, w, h);
+            }
+            unsigned align = f.style & 0x3u;
+            XtSetArg(args[n], XmNalignment,
+                     align == 1 ? XmALIGNMENT_CENTER : align == 2 ? XmALIGNMENT_END : XmALIGNMENT_BEGINNING), ++n;
+            XtSetArg(args[n], XmNrecomputeSize, False), ++n;
+            XtSetArg(args[n], XmNmarginHeight, 0), ++n;
+            XtSetArg(args[n], XmNmarginWidth, 1), ++n;
+            if (f.style & ws_border) XtSetArg(args[n], XmNborderWidth, 1), ++n;
+            set_colours(args, n, f);
+            if (f.shortcut) XtSetArg(args[n], XmNmnemonic, KeySym(f.shortcut)), ++n;
+            fw.main = XmCreateLabel(parent, const_cast<char*>("label"), args, Cardinal(n));
+            break;
+        }
+        case rc::push_button: {
+            place(x, y, w, h);
+            XtSetArg(args[n], XmNrecomputeSize, False), ++n;
+            XtSetArg(args[n], XmNshowAsDefault, f.is_default_button() ? 1 : 0), ++n;
+            XtSetArg(args[n], XmNdefaultButtonShadowThickness, 1), ++n;
+            XtSetArg(args[n], XmNtraversalOn, (f.style & 0x00010000u) ? True : False), ++n;
+            set_colours(args, n, f);
+            if (f.style & rc::style_icon) {
+                Pixel bg = 0;
+                XtVaGetValues(d.board, XmNbackground, &bg, nullptr);
+                Pixmap p = image_pixmap(f.id, rc::image_icon, bg);
+                if (p != None) {
+                    XtSetArg(args[n], XmNlabelType, XmPIXMAP), ++n;
+                    XtSetArg(args[n], XmNlabelPixmap, p), ++n;
+                }
+            }
+            fw.main = XmCreatePushButton(parent, const_cast<char*>("button"), args, Cardinal(n));
+            XtAddCallback(fw.main, XmNactivateCallback, button_cb, ref);
+            break;
+        }
+        case rc::check_box:
+        case rc::radio_button: {
+            place(x, y, w, h);
+            XtSetArg(args[n], XmNrecomputeSize, False), ++n;
+            if (f.style & rc::style_push_like) {
+                XtSetArg(args[n], XmNindicatorOn, XmINDICATOR_NONE), ++n;
+                XtSetArg(args[n], XmNshadowThickness, 2), ++n;
+                XtSetArg(args[n], XmNfillOnSelect, True), ++n;
+                XtSetArg(args[n], XmNalignment, XmALIGNMENT_CENTER), ++n;
+            }
+            if (f.kind == rc::radio_button) XtSetArg(args[n], XmNindicatorType, XmONE_OF_MANY), ++n;
+            set_colours(args, n, f);
+            fw.main = XmCreateToggleButton(parent, const_cast<char*>("toggle"), args, Cardinal(n));
+            XtAddCallback(fw.main, XmNvalueChangedCallback, toggle_cb, ref);
+            break;
+        }
+        case rc::integer_field:
+        case rc::real_field:
+        case rc::double_field:
+        case rc::string_field: {
+            bool spinner = (f.option & rc::option_spinner) && f.kind != rc::string_field;
+            Dimension arrow = spinner ? Dimension(std::max(8, h * 3 / 4)) : Dimension(0);
+            place(x, y, Dimension(std::max(1, w - arrow)), h);
+            XtSetArg(args[n], XmNmarginHeight, 1), ++n;
+            XtSetArg(args[n], XmNshadowThickness, (f.style & ws_border) ? 2 : 1), ++n;
+            if (f.kind == rc::string_field && (f.style & rc::style_read_only)) {
+                XtSetArg(args[n], XmNeditable, False), ++n;
+                XtSetArg(args[n], XmNcursorPositionVisible, False), ++n;
+                XtSetArg(args[n], XmNtraversalOn, False), ++n;
+            }
+            set_colours(args, n, f);
+            fw.main = XmCreateTextField(parent, const_cast<char*>("text"), args, Cardinal(n));
+            XtAddCallback(fw.main, XmNvalueChangedCallback, text_changed_cb, ref);
+            XtAddCallback(fw.main, XmNactivateCallback, text_activate_cb, ref);
+            if (spinner) {
+                for (int k = 0; k < 2; ++k) {
+                    place(Position(x + w - arrow), Position(y + k * (h / 2)), arrow, Dimension(std::max(1, h / 2)));
+                    XtSetArg(args[n], XmNarrowDirection, k == 0 ? XmARROW_UP : XmARROW_DOWN), ++n;
+                    XtSetArg(args[n], XmNtraversalOn, False), ++n;
+                    Widget a = XmCreateArrowButton(parent, const_cast<char*>("spin"), args, Cardinal(n));
+                    XtAddCallback(a, XmNactivateCallback, spin_cb, ref);
+                    XtManageChild(a);
+                    (k == 0 ? fw.up : fw.down) = a;
+                }
+            }
+            break;
+        }
+        case rc::list_box: {
+            place(x, y, w, h);
+            XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT), ++n;
+            XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT), ++n;
+            XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmSTATIC), ++n;
+            fw.main = XmCreateScrolledList(parent, const_cast<char*>("list"), args, Cardinal(n));
+            fw.outer = XtParent(fw.main);
+            XtVaSetValues(fw.outer, XmNx, x, XmNy, y, XmNwidth, w, XmNheight, h, nullptr);
+            XtAddCallback(fw.main, XmNbrowseSelectionCallback, list_cb, ref);
+            XtAddCallback(fw.main, XmNdefaultActionCallback, list_cb, ref);
+            break;
+        }
+        case rc::combo_box: {
+            // The resource height includes the dropped-down list.
+            place(x, y, w, Dimension(std::max(1, scale.y(14))));
+            fw.main = XmCreateDropDownList(parent, const_cast<char*>("combo"), args, Cardinal(n));
+            XtAddCallback(fw.main, XmNselectionCallback, combo_cb, ref);
+            break;
+        }
+        case rc::progress_bar: {
+            place(x, y, w, h);
+            if (f.style & ws_border) XtSetArg(args[n], XmNborderWidth, 1), ++n;
+            XtSetArg(args[n], XmNtraversalOn, False), ++n;
+            fw.main = XmCreateDrawingArea(parent, const_cast<char*>("progress"), args, Cardinal(n));
+            XtAddCallback(fw.main, XmNexposeCallback, progress_expose_cb, ref);
+            break;
+        }
+        default:
+            return;
+        }
+        XtManageChild(fw.main);
+        d.fields.push_back(fw);
+        show_field(d, f);
+    }
+
+    void set_items(Widget w, int kind, const std::vector<std::string>& items, int selection) {
+        std::vector<XmString> strings;
+        for (const std::string& s : items) strings.push_back(make_string(s));
+        if (kind == rc::list_box) {
+            XmListDeleteAllItems(w);
+            if (!strings.empty()) XmListAddItems(w, strings.data(), int(strings.size()), 0);
+            if (selection >= 0 && selection < int(items.size())) XmListSelectPos(w, selection + 1, False);
+        } else {
+            XtVaSetValues(w, XmNitems, strings.empty() ? nullptr : strings.data(), XmNitemCount, int(strings.size()),
+                          XmNvisibleItemCount, std::max(1, std::min(8, int(strings.size()))), nullptr);
+            if (selection >= 0 && selection < int(items.size()))
+                XtVaSetValues(w, XmNselectedPosition, selection + 1, nullptr);
+        }
+        for (XmString s : strings) XmStringFree(s);
+    }
+
+    // Makes the widgets show the model's field.
+    void show_field(dialog_native& d, const field& f) {
+        field_widgets* fw = d.find(f.id);
+        if (!fw || !fw->main) return;
+        d.updating = true;
+        switch (f.kind) {
+        case rc::label:
+        case rc::picture:
+        case rc::group_box:
+        case rc::push_button:
+        case rc::check_box:
+        case rc::radio_button: {
+            unsigned char type = XmSTRING;
+            XtVaGetValues(fw->main, XmNlabelType, &type, nullptr);
+            if (type != XmPIXMAP) {
+                Dimension width = 0;
+                XtVaGetValues(fw->main, XmNwidth, &width, nullptr);
+                std::string text = f.kind == rc::label ? wrap(f.text, std::max(1, int(width) - 2)) : f.text;
+                XmString s = make_string(text);
+                XtVaSetValues(fw->main, XmNlabelString, s, nullptr);
+                XmStringFree(s);
+            }
+            if (f.kind == rc::check_box || f.kind == rc::radio_button)
+                XmToggleButtonSetState(fw->main, f.checked ? True : False, False);
+            break;
+        }
+        case rc::integer_field:
+        case rc::real_field:
+        case rc::double_field:
+        case rc::string_field: {
+            char* current = XmTextFieldGetString(fw->main);
+            if (!current || f.text != current) XmTextFieldSetString(fw->main, const_cast<char*>(f.text.c_str()));
+            XtFree(current);
+            break;
+        }
+        case rc::list_box:
+        case rc::combo_box:
+            set_items(fw->main, f.kind, f.items, f.selection);
+            break;
+        case rc::progress_bar:
+            paint_progress(fw->main, f);
+            break;
+        default:
+            break;
+        }
+        Boolean sensitive = f.state ? True : False;
+        for (Widget w : {fw->main, fw->up, fw->down})
+            if (w) XtSetSensitive(w, sensitive);
+        d.updating = false;
+    }
+
+    dialog_native* create_dialog(dialog& model, bool modal) {
+        auto* d = new dialog_native;
+        d->model = &model;
+        model.native = d;
+        Arg args[16];
+        int n = 0;
+        XmString title = make_string(model.title);
+        XtSetArg(args[n], XmNdialogTitle, title), ++n;
+        XtSetArg(args[n], XmNwidth, Dimension(std::max(1, scale.x(model.width)))), ++n;
+        XtSetArg(args[n], XmNheight, Dimension(std::max(1, scale.y(model.height)))), ++n;
+        XtSetArg(args[n], XmNresizePolicy, XmRESIZE_NONE), ++n;
+        XtSetArg(args[n], XmNmarginWidth, 0), ++n;
+        XtSetArg(args[n], XmNmarginHeight, 0), ++n;
+        XtSetArg(args[n], XmNnoResize, True), ++n;
+        XtSetArg(args[n], XmNautoUnmanage, False), ++n;
+        XtSetArg(args[n], XmNdefaultPosition, False), ++n;
+        XtSetArg(args[n], XmNdialogStyle, modal ? XmDIALOG_FULL_APPLICATION_MODAL : XmDIALOG_MODELESS), ++n;
+        d->board = XmCreateBulletinBoardDialog(root, const_cast<char*>("dialog"), args, Cardinal(n));
+        XmStringFree(title);
+        d->shell = XtParent(d->board);
+        XtVaSetValues(d->shell, XmNdeleteResponse, XmDO_NOTHING, XmNtitle, model.title.c_str(), nullptr);
+        if (program_icon != None) XtVaSetValues(d->shell, XmNiconPixmap, program_icon, nullptr);
+        XmAddWMProtocolCallback(d->shell, wm_delete, dialog_close_cb, d);
+        for (field& f : model.fields)
+            if (f.style & ws_visible || f.style == 0) create_field(*d, f);
+        if (int def = model.default_button())
+            if (field_widgets* fw = d->find(def)) XtVaSetValues(d->board, XmNdefaultButton, fw->main, nullptr);
+        return d;
+    }
+
+    void destroy_dialog(dialog& model) {
+        auto* d = static_cast<dialog_native*>(model.native);
+        if (!d) return;
+        XtDestroyWidget(d->shell);
+        delete d;
+        model.native = nullptr;
+    }
+
+    void place_dialog(dialog_native& d, int x, int y) {
+        int w = std::max(1, scale.x(d.model->width)), h = std::max(1, scale.y(d.model->height));
+        if (x == -1 || y == -1) {
+            int cx = 0, cy = 0;
+            centre(cx, cy, w, h);
+            if (x == -1) x = cx;
+            if (y == -1) y = cy;
+        }
+        XtVaSetValues(d.board, XmNx, Position(x), XmNy, Position(y), nullptr);
+    }
+
+    void dialog_shown(dialog& model, int x, int y, int focus, bool raise_only) override {
+        auto* d = static_cast<dialog_native*>(model.native);
+        if (!d) d = create_dialog(model, model.modal);
+        if (raise_only && XtIsManaged(d->board)) {
+            XRaiseWindow(dpy, XtWindow(d->shell));
+        } else {
+            place_dialog(*d, x, y);
+            XtManageChild(d->board);
+        }
+        if (focus)
+            if (field_widgets* fw = d->find(focus)) XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        XFlush(dpy);
+    }
+
+    void dialog_unloaded(dialog& model) override { destroy_dialog(model); }
+
+    void field_changed(dialog& model, field& f) override {
+        if (auto* d = static_cast<dialog_native*>(model.native)) show_field(*d, f);
+    }
+
+    // =======================================================================
+    // [Windows and menus]
+    // =======================================================================
+    void add_menu_items(window_native& wn, const window& w, Widget parent, int first, bool bar) {
+        for (int pos = first, guard = 0; pos >= 0 && pos < int(w.menu.size()) && guard < 256;
+             pos = w.menu[std::size_t(pos)].next, ++guard) {
+            const menu_entry& e = w.menu[std::size_t(pos)];
+            if (wn.items[std::size_t(pos)]) break;  // a malformed chain must not loop
+            XmString label = make_string(e.text);
+            Arg args[4];
+            int n = 0;
+            XtSetArg(args[n], XmNlabelString, label), ++n;
+            if (e.mnemonic >= 0 && e.mnemonic < int(e.text.size()))
+                XtSetArg(args[n], XmNmnemonic, KeySym(static_cast<unsigned char>(e.text[std::size_t(e.mnemonic)]))), ++n;
+            Widget item;
+            if (e.popup()) {
+                Widget pulldown = XmCreatePulldownMenu(parent, const_cast<char*>("pulldown"), nullptr, 0);
+                XtSetArg(args[n], XmNsubMenuId, pulldown), ++n;
+                item = XmCreateCascadeButton(parent, const_cast<char*>("cascade"), args, Cardinal(n));
+                wn.items[std::size_t(pos)] = item;
+                add_menu_items(wn, w, pulldown, e.child, false);
+            } else {
+                item = bar ? XmCreateCascadeButton(parent, const_cast<char*>("command"), args, Cardinal(n))
+                           : XmCreatePushButton(parent, const_cast<char*>("command"), args, Cardinal(n));
+                wn.refs.push_back(std::make_unique<callback_ref>(callback_ref{nullptr, 0, w.handle, e.id}));
+                XtAddCallback(item, XmNactivateCallback, menu_cb, wn.refs.back().get());
+                wn.items[std::size_t(pos)] = item;
+            }
+            XmStringFree(label);
+            if (e.flags & rc::menu_separator) XtSetSensitive(item, False);
+            XtSetSensitive(item, e.enabled ? True : False);
+            XtManageChild(item);
+        }
+    }
+
+    void window_opened(window& w) override {
+        auto* wn = new window_native;
+        w.native = wn;
+        int x = 0, y = 0;
+        centre(x, y, w.width, w.height);
+        if (w.x) x = *w.x;
+        if (w.y) y = *w.y;
+        Arg args[8];
+        int n = 0;
+        XtSetArg(args[n], XmNtitle, w.title.c_str()), ++n;
+        XtSetArg(args[n], XmNiconName, w.title.c_str()), ++n;
+        XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING), ++n;
+        XtSetArg(args[n], XmNx, Position(x)), ++n;
+        XtSetArg(args[n], XmNy, Position(y)), ++n;
+        if (program_icon != None) XtSetArg(args[n], XmNiconPixmap, program_icon), ++n;
+        wn->shell = XtCreatePopupShell("window", topLevelShellWidgetClass, root, args, Cardinal(n));
+        wn->refs.push_back(std::make_unique<callback_ref>(callback_ref{nullptr, 0, w.handle, 0}));
+        callback_ref* ref = wn->refs.back().get();
+        XmAddWMProtocolCallback(wn->shell, wm_delete, window_close_cb, ref);
+        wn->main = XmCreateMainWindow(wn->shell, const_cast<char*>("main"), nullptr, 0);
+        if (!w.menu.empty()) {
+            wn->bar = XmCreateMenuBar(wn->main, const_cast<char*>("menubar"), nullptr, 0);
+            wn->items.assign(w.menu.size(), nullptr);
+            add_menu_items(*wn, w, wn->bar, 0, true);
+            XtManageChild(wn->bar);
+        }
+        n = 0;
+        XtSetArg(args[n], XmNwidth, Dimension(w.width)), ++n;
+        XtSetArg(args[n], XmNheight, Dimension(w.height)), ++n;
+        XtSetArg(args[n], XmNresizePolicy, XmRESIZE_NONE), ++n;
+        wn->area = XmCreateDrawingArea(wn->main, const_cast<char*>("picture"), args, Cardinal(n));
+        XtAddCallback(wn->area, XmNexposeCallback, area_expose_cb, ref);
+        XtManageChild(wn->area);
+        XmMainWindowSetAreas(wn->main, wn->bar, nullptr, nullptr, nullptr, wn->area);
+        XtManageChild(wn->main);
+        XtPopup(wn->shell, XtGrabNone);
+        XFlush(dpy);
+    }
+
+    void window_closed(window& w) override {
+        auto* wn = static_cast<window_native*>(w.native);
+        if (!wn) return;
+        XtDestroyWidget(wn->shell);
+        delete wn;
+        w.native = nullptr;
+        XFlush(dpy);
+    }
+
+    void window_raised(window& w) override {
+        auto* wn = static_cast<window_native*>(w.native);
+        if (wn && XtIsRealized(wn->shell)) XRaiseWindow(dpy, XtWindow(wn->shell));
+    }
+
+    void window_repaint(window& w) override { paint_window(w.handle); }
+
+    void paint_window(int handle) {
+        if (!detail::window_is_open(handle)) return;
+        window& w = kit().windows[std::size_t(handle)];
+        auto* wn = static_cast<window_native*>(w.native);
+        if (!wn || !XtIsRealized(wn->area)) return;
+        cairo_surface_t* picture = detail::window_picture(handle);
+        if (!picture) return;
+        int screen = DefaultScreen(dpy);
+        cairo_surface_t* target = cairo_xlib_surface_create(dpy, XtWindow(wn->area), DefaultVisual(dpy, screen),
+                                                            w.width, w.height);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(target);
+        XFlush(dpy);
+    }
+
+    void menu_changed(window& w) override {
+        auto* wn = static_cast<window_native*>(w.native);
+        if (!wn) return;
+        for (std::size_t i = 0; i < wn->items.size() && i < w.menu.size(); ++i)
+            if (wn->items[i]) XtSetSensitive(wn->items[i], w.menu[i].enabled ? True : False);
+    }
+
+    // =======================================================================
+    // [Messages and message boxes]
+    // =======================================================================
+    void next_message(int& type, kit_message& message) override {
+        while (queue.empty()) XtAppProcessEvent(app, XtIMAll);
+        type = queue.front().first;
+        message = queue.front().second;
+        queue.pop_front();
+    }
+
+    struct box_state {
+        bool done = false;
+        bool yes = false;
+        bool close_means_yes = false;
+    };
+    static void box_ok_cb(Widget, XtPointer data, XtPointer) {
+        auto* s = static_cast<box_state*>(data);
+        s->done = true;
+        s->yes = true;
+    }
+    static void box_cancel_cb(Widget, XtPointer data, XtPointer) {
+        auto* s = static_cast<box_state*>(data);
+        s->done = true;
+        s->yes = false;
+    }
+    static void box_close_cb(Widget, XtPointer data, XtPointer) {
+        auto* s = static_cast<box_state*>(data);
+        s->done = true;
+        s->yes = s->close_means_yes;
+    }
+
+    bool message_box(int buttons, int icon, int default_button, std::string_view text,
+                     std::string_view title) override {
+        box_state state;
+        state.close_means_yes = buttons == 0;
+        XmString message = make_string(std::string(text));
+        XmString caption = make_string(std::string(title));
+        XmString ok = make_string(buttons == 3 ? "Yes" : "OK");
+        XmString no = make_string("No");
+        Arg args[12];
+        int n = 0;
+        XtSetArg(args[n], XmNmessageString, message), ++n;
+        XtSetArg(args[n], XmNdialogTitle, caption), ++n;
+        XtSetArg(args[n], XmNokLabelString, ok), ++n;
+        XtSetArg(args[n], XmNcancelLabelString, no), ++n;
+        XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL), ++n;
+        XtSetArg(args[n], XmNdialogType,
+                 icon == 1 ? XmDIALOG_ERROR : icon == 2 ? XmDIALOG_QUESTION : XmDIALOG_MESSAGE), ++n;
+        XtSetArg(args[n], XmNdefaultButtonType,
+                 buttons == 3 && default_button == 2 ? XmDIALOG_CANCEL_BUTTON : XmDIALOG_OK_BUTTON), ++n;
+        XtSetArg(args[n], XmNautoUnmanage, False), ++n;
+        Widget box = XmCreateMessageDialog(root, const_cast<char*>("box"), args, Cardinal(n));
+        XmStringFree(message);
+        XmStringFree(caption);
+        XmStringFree(ok);
+        XmStringFree(no);
+        XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
+        if (buttons != 3) XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+        if (icon == 0) XtVaSetValues(box, XmNsymbolPixmap, XmUNSPECIFIED_PIXMAP, nullptr);
+        XtAddCallback(box, XmNokCallback, box_ok_cb, &state);
+        XtAddCallback(box, XmNcancelCallback, box_cancel_cb, &state);
+        Widget shell = XtParent(box);
+        XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, XmNtitle, std::string(title).c_str(), nullptr);
+        XmAddWMProtocolCallback(shell, wm_delete, box_close_cb, &state);
+        XtManageChild(box);
+        while (!state.done) XtAppProcessEvent(app, XtIMAll);
+        XtDestroyWidget(shell);
+        XFlush(dpy);
+        return state.yes;
+    }
+
+    // =======================================================================
+    // [File dialog]
+    // =======================================================================
+    std::optional<std::string> select_file(const file_request& request) override {
+        std::unique_ptr<dialog> model = build_dialog(32110);
+        if (!model) return std::nullopt;
+        model->title = request.title;
+        model->modal = true;
+        if (field* ok = model->find(1)) ok->text = "OK";
+
+        std::vector<filedlg::filter_entry> filters = filedlg::parse_filter(request.filter);
+        std::size_t chosen_filter = 0;
+        std::string directory = filedlg::start_directory(request.initial);
+        filedlg::listing listed;
+        std::optional<std::string> result;
+        bool done = false;
+
+        if (field* combo = model->find(1003)) {
+            for (const auto& e : filters) combo->items.push_back(e.description);
+            combo->selection = 0;
+        }
+        if (field* name = model->find(1002)) {
+            std::string initial = request.initial;
+            std::size_t slash = initial.rfind('/');
+            name->text = slash == std::string::npos ? initial : initial.substr(slash + 1);
+        }
+
+        dialog_native* d = create_dialog(*model, true);
+        auto set = [&](int id, auto&& change) {
+            if (field* f = model->find(id)) {
+                change(*f);
+                show_field(*d, *f);
+            }
+        };
+        auto relist = [&]() {
+            listed = filedlg::list_directory(directory, filters[chosen_filter]);
+            set(1008, [&](field& f) { f.text = directory; });
+            set(1001, [&](field& f) {
+                f.items.clear();
+                for (const auto& dir : listed.directories) f.items.push_back(dir + "/");
+                for (const auto& file : listed.files) f.items.push_back(file);
+                f.selection = -1;
+            });
+        };
+        auto press_ok = [&]() {
+            std::string typed = model->find(1002) ? model->find(1002)->text : std::string();
+            filedlg::ok_decision decision = filedlg::decide_ok(directory, typed, request.flags);
+            switch (decision.kind) {
+            case filedlg::ok_decision::nothing:
+                break;
+            case filedlg::ok_decision::enter:
+                directory = decision.path;
+                set(1002, [](field& f) { f.text.clear(); });
+                relist();
+                break;
+            case filedlg::ok_decision::missing:
+                message_box(0, 1, 1, filedlg::missing_text(decision.path), request.title);
+                break;
+            case filedlg::ok_decision::confirm:
+                if (!message_box(3, 2, 2, filedlg::replace_text(decision.path), request.title)) break;
+                [[fallthrough]];
+            case filedlg::ok_decision::accept:
+                result = decision.path;
+                done = true;
+                break;
+            }
+        };
+        d->on_button = [&](int id) {
+            if (id == 1) press_ok();
+            if (id == 2) done = true;
+            if (id == 32103) {
+                directory = filedlg::parent_directory(directory);
+                relist();
+            }
+        };
+        d->on_list = [&](int, int index, bool double_click) {
+            int dirs = int(listed.directories.size());
+            if (index < 0) return;
+            if (index < dirs) {
+                if (double_click) {
+                    directory = filedlg::join(directory, listed.directories[std::size_t(index)]);
+                    relist();
+                }
+                return;
+            }
+            if (index - dirs < int(listed.files.size())) {
+                std::string name = listed.files[std::size_t(index - dirs)];
+                set(1002, [&](field& f) { f.text = name; });
+                if (double_click) press_ok();
+            }
+        };
+        d->on_combo = [&](int, int index) {
+            if (index >= 0 && index < int(filters.size())) {
+                chosen_filter = std::size_t(index);
+                relist();
+            }
+        };
+        relist();
+        place_dialog(*d, -1, -1);
+        XtManageChild(d->board);
+        if (field_widgets* fw = d->find(1002)) XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        while (!done) XtAppProcessEvent(app, XtIMAll);
+        destroy_dialog(*model);
+        XFlush(dpy);
+        return result;
+    }
+
+    void shutdown() override {
+        for (auto& d : kit().dialogs) destroy_dialog(*d);
+        XFlush(dpy);
+    }
 };
+
 }  // namespace
 
 std::unique_ptr<backend> open_x11_backend() {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return nullptr;
-    return std::make_unique<x11_backend>(d);
+    auto b = std::make_unique<x11_backend>();
+    self = b.get();
+    if (!b->open()) {
+        self = nullptr;
+        return nullptr;
+    }
+    return b;
 }
 
 }  // namespace gui::frame

@@ -233,6 +233,7 @@ void windowclose() {
     k.root_open = false;
     if (!gui::detail::headless_active()) gui::detail::shutdown_drawing();
     if (b) b->shutdown();
+    if (!installed) display.reset();
     k.initialised = false;
 }
 

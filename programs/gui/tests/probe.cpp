@@ -1,0 +1,63 @@
+// A tiny kit program for the end-to-end test and the no-display check: one
+// dialog with an integer field, a real field, a check box, Apply (the
+// default button) and Exit. Each Apply prints what the fields hold.
+#include <cstdio>
+#include <string>
+
+#include "gui/kit.h"
+
+namespace {
+
+using namespace gui::rc;
+
+constexpr field_def probe_fields[] = {
+    {1001, label, 4, 4, 40, 10, 0x50020000u, 0, 0, "Count"},
+    {1002, integer_field, 50, 4, 60, 14, 0x50830006u, 0, option_spinner, "5", 0, {true, 1.0, 10.0}},
+    {1003, real_field, 50, 22, 60, 14, 0x50830006u, 0, option_spinner, "0.50000"},
+    {1007, label, 4, 40, 192, 10, 0x50020000u, 0, 0, "-"},
+    {1004, check_box, 4, 54, 92, 20, 0x50010003u, 0, 0, "Flag"},
+    {1005, push_button, 100, 54, 96, 20, 0x50010001u, 0, 0, "Apply"},
+    {1006, push_button, 4, 78, 192, 20, 0x50010000u, 0, 0, "Exit"},
+};
+constexpr dialog_def probe_dialogs[] = {{101, 200, 100, "Kit probe", probe_fields}};
+constexpr resource_def probe_resource{probe_dialogs, {}, {}, true};
+
+int run_probe() {
+    use_resource(probe_resource);
+    winitialise();
+    windowopen2(128);
+    wdialogload(101);
+    wdialogshow(-1, -1, 0, 2);
+    for (bool quit = false; !quit;) {
+        int type = 0;
+        kit_message m;
+        wmessage(type, m);
+        if (type != msg_push_button) continue;
+        if (m.param1 == 1005) {
+            int count = 0, flag = 0;
+            float value = 0;
+            wdialoggetinteger(1002, count);
+            wdialoggetreal(1003, value);
+            wdialoggetcheckbox(1004, flag);
+            char line[128];
+            std::snprintf(line, sizeof line, "applied %d %g %d", count, double(value), flag);
+            wdialogputstring(1007, line);
+            std::printf(" %s\n", line);
+            std::fflush(stdout);
+        } else if (m.param1 == 1006 || m.param1 == 2) {
+            quit = true;
+        }
+    }
+    windowclose();
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    try {
+        return run_probe();
+    } catch (const gui::program_stop& stop) {
+        return stop.status;
+    }
+}
