@@ -330,13 +330,11 @@ void zhist(int record_count, std::span<const float> segment_shifts, int image_le
     if (start_plot(window, bitmap, {}, {}, "Y-Shift", bins) != 0) {
         const std::span<float> used(shift_histogram.data(), static_cast<std::size_t>(bins));
         bin_shifts(segment_shifts.first(n), segment_accepted.first(n), used);
-        const float x1 = 25.0f;
-        const float x2 = static_cast<float>(50.0 * bins - 25.0);
+        const histogram_scale scale = shift_scale(bins);
+        const float x1 = scale.x1, x2 = scale.x2;
         ipgunits(x1, 0.0f, x2, plot_top(tallest(used)));
-        int ticks[5];
-        shift_ticks(bins, ticks);
         ipgdecimalplaces(1);
-        ipgxuserscalehist(ticks, 5);
+        ipgxuserscalehist(scale.ticks, 5);
         ipgytickpos(x1, x2);
         ipgxtickpos(0.0f, 0.0f);
         ipgaxes(x1, 0.0f);
@@ -358,7 +356,6 @@ void zhist(int record_count, std::span<const float> segment_shifts, int image_le
 void difhist(int record_count, std::span<const float> segment_deviations, int image_length,
              std::span<const int> segment_accepted) {
     static std::array<float, deviation_bin_count> deviation_histogram{};
-    static constexpr int ticks[5] = {2, 4, 6, 8, 10};
     const auto n = static_cast<std::size_t>(std::max(record_count, 0));
 
     int window = 0, bitmap = 0;
@@ -370,11 +367,11 @@ void difhist(int record_count, std::span<const float> segment_deviations, int im
     const std::span<const int> accepted = segment_accepted.first(n);
     const double width = deviation_bin_width(deviation_range(deviations, accepted));
     bin_deviations(deviations, accepted, width, deviation_histogram);
-    const auto x1 = static_cast<float>(0.5 * width);
-    const auto x2 = static_cast<float>(10.0 * width - 0.5 * width);
+    const histogram_scale scale = deviation_scale(width);
+    const float x1 = scale.x1, x2 = scale.x2;
     ipgunits(x1, 0.0f, x2, plot_top(tallest(deviation_histogram)));
     ipgdecimalplaces(2);
-    ipgxuserscalehist(ticks, 5);
+    ipgxuserscalehist(scale.ticks, 5);
     ipgytickpos(x1, x2);
     ipgxtickpos(0.0f, 0.0f);
     ipgaxes(x1, 0.0f);

@@ -319,6 +319,16 @@ void bin_shifts(std::span<const float> shifts, std::span<const int> accepted, st
     }
 }
 
+histogram_scale shift_scale(int bins) {
+    histogram_scale scale{25.0f, store(50.0 * bins - 25.0), {}};
+    shift_ticks(bins, scale.ticks);
+    return scale;
+}
+
+histogram_scale deviation_scale(double width) {
+    return {store(0.5 * width), store(10.0 * width - 0.5 * width), {2, 4, 6, 8, 10}};
+}
+
 float deviation_range(std::span<const float> deviations, std::span<const int> accepted) {
     if (deviations.empty()) return 0.0f;
     float range = deviations[0];

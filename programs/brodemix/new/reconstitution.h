@@ -88,6 +88,17 @@ void shift_ticks(int bins, int ticks[5]);
 // Counts the accepted shifts into bins[0 .. bins.size()-1] (bin k at k-1).
 void bin_shifts(std::span<const float> shifts, std::span<const int> accepted, std::span<float> bins);
 
+// Plot units of a histogram: with x1 at bar 1 and x2 at the last bar the kit
+// numbers a ticked bar k with its bin centre, x1 + (k - 1)(x2 - x1)/(bins - 1).
+struct histogram_scale {
+    float x1, x2;
+    int ticks[5];
+};
+// 25 to 50 * bins - 25 pixels; ticks from shift_ticks.
+histogram_scale shift_scale(int bins);
+// 0.5 to 9.5 bin widths; ticks at bars 2, 4, 6, 8, 10.
+histogram_scale deviation_scale(double width);
+
 // Largest of the deviation of segment 1 and the accepted deviations.
 float deviation_range(std::span<const float> deviations, std::span<const int> accepted);
 // deviation_range * 0.1 (0.1 a 4-byte real), kept in double so that a

@@ -221,6 +221,24 @@ TEST(Histograms, ShiftTicks) {
     }
 }
 
+// The number the kit writes at a ticked bar k.
+double bar_label(const histogram_scale& s, int bins, int k) {
+    return s.x1 + (k - 1) * (static_cast<double>(s.x2) - s.x1) / (bins - 1);
+}
+
+TEST(Histograms, TickLabelsAreBinCentres) {
+    const histogram_scale shifts = shift_scale(shift_bin_count(1024));
+    EXPECT_EQ(std::vector<int>(shifts.ticks, shifts.ticks + 5), (std::vector<int>{2, 6, 10, 14, 18}));
+    std::vector<double> labels;
+    for (int k : shifts.ticks) labels.push_back(bar_label(shifts, 20, k));
+    EXPECT_EQ(labels, (std::vector<double>{75, 275, 475, 675, 875}));
+
+    const double width = deviation_bin_width(8.0f);
+    const histogram_scale deviations = deviation_scale(width);
+    EXPECT_EQ(std::vector<int>(deviations.ticks, deviations.ticks + 5), (std::vector<int>{2, 4, 6, 8, 10}));
+    for (int k : deviations.ticks) EXPECT_NEAR(bar_label(deviations, 10, k), (k - 0.5) * width, 1e-5) << k;
+}
+
 TEST(Histograms, LargestDeviationLandsInBinTen) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> ranges(0.001f, 360.0f);
