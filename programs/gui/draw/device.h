@@ -1,0 +1,143 @@
+// The drawing layer's device: a few painting operations that every target
+// understands (stroke, fill, hatch, text) and the list of targets that one
+// operation reaches: the selected bitmap or window and, while a hard copy
+// collects, the PostScript capture. Everything above this file computes in
+// layout space, so screen and print run the same code.
+//
+// Layout space: the target's height is 1, its width its aspect ratio (W/H),
+// y runs upwards from the bottom edge. Lengths (line widths, marker sizes,
+// font sizes) are therefore fractions of the target's height and the picture
+// scales with the target without changing its proportions.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gui::draw {
+
+// ===========================================================================
+// Palette
+// ===========================================================================
+inline constexpr int palette_size = 256;
+// 0xRRGGBB of a palette index; indices outside 0..255 give black.
+std::uint32_t palette_rgb(int index);
+
+// ===========================================================================
+// Shapes (layout space)
+// ===========================================================================
+struct rect {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x0 <= x1, y0 <= y1
+    double width() const { return x1 - x0; }
+    double height() const { return y1 - y0; }
+    bool contains(double x, double y, double slack = 0) const {
+        return x >= x0 - slack && x <= x1 + slack && y >= y0 - slack && y <= y1 + slack;
+    }
+};
+
+// A path recorded once and replayed onto every target.
+class shape {
+public:
+    void move_to(double x, double y);
+    void line_to(double x, double y);
+    void curve_to(double x1, double y1, double x2, double y2, double x3, double y3);
+    void close();
+    void circle(double x, double y, double r);
+    void rectangle(const rect& r);
+    bool empty() const { return ops_.empty(); }
+    void clear() {
+        ops_.clear();
+        values_.clear();
+    }
+    void replay(cairo_t* cr) const;
+    // Replays one subpath at a time, calling paint after each: many small
+    // separate pieces (markers) paint far faster that way than as one path.
+    template <class Paint>
+    void replay_pieces(cairo_t* cr, Paint paint) const;
+
+private:
+    void replay_range(cairo_t* cr, std::size_t op_begin, std::size_t op_end, std::size_t value_begin) const;
+    enum op : unsigned char { op_move, op_line, op_curve, op_close, op_circle };
+    std::vector<unsigned char> ops_;
+    std::vector<double> values_;
+};
+
+template <class Paint>
+void shape::replay_pieces(cairo_t* cr, Paint paint) const {
+    std::size_t begin = 0, value_begin = 0, value = 0;
+    for (std::size_t i = 0; i <= ops_.size(); ++i) {
+        const bool starts = i == ops_.size() || ((ops_[i] == op_move || ops_[i] == op_circle) && i > begin);
+        if (starts && i > begin) {
+            replay_range(cr, begin, i, value_begin);
+            paint();
+            begin = i;
+            value_begin = value;
+        }
+        if (i < ops_.size())
+            value += ops_[i] == op_close ? 0 : ops_[i] == op_curve ? 6 : ops_[i] == op_circle ? 3 : 2;
+    }
+}
+
+// Line types: 0 solid, 1 dashed, 2 dotted, 3 dash-dot; others solid.
+struct pen {
+    int colour = 223;
+    double width = 0.0015;
+    int line_type = 0;
+    bool round = true;  // round caps and joins
+};
+
+// ===========================================================================
+// Targets
+// ===========================================================================
+// Aspect ratio (W/H) of what is drawn on: the selected bitmap or window, else
+// the open capture's drawing; 0 when nothing would receive a drawing.
+double target_aspect();
+bool anything_to_draw();
+
+// Painting; clip is the region (layout space) outside which nothing shows.
+void stroke(const shape& s, const pen& p, const rect& clip);
+// Paints each subpath on its own (many small disjoint pieces).
+void stroke_pieces(const shape& s, const pen& p, const rect& clip);
+void fill_pieces(const shape& s, int colour, const rect& clip);
+// to_screen false: the capture alone.
+void fill(const shape& s, int colour, const rect& clip, bool to_screen = true);
+// Parallel lines at angle (degrees) and spacing across the inside of s.
+void hatch(const shape& s, int colour, double spacing, double angle, double line_width,
+           const rect& clip);
+// Fills the region white on the selected target only (a clear, not a drawing).
+void clear_target(const rect* region);
+
+// ===========================================================================
+// Text
+// ===========================================================================
+struct text_style {
+    int family = 103;     // 103 Times, anything else a sans family
+    double em = 0.02;     // font size, layout units
+    int colour = 223;
+};
+struct text_size {
+    double width = 0, height = 0;  // logical extents, layout units
+};
+text_size measure_text(std::string_view text, const text_style& style);
+// anchor_x/anchor_y: which point of the text's logical box sits at (x, y),
+// 0 left/bottom, 0.5 centre, 1 right/top; angle in degrees counter-clockwise.
+void draw_text(std::string_view text, double x, double y, double anchor_x, double anchor_y,
+               double angle, const text_style& style, const rect& clip);
+
+// ===========================================================================
+// Repaint bookkeeping
+// ===========================================================================
+// Windows whose picture changed are repainted when the outermost scope of a
+// kit call ends, once per call rather than once per primitive.
+class repaint_scope {
+public:
+    repaint_scope();
+    ~repaint_scope();
+    repaint_scope(const repaint_scope&) = delete;
+    repaint_scope& operator=(const repaint_scope&) = delete;
+};
+
+}  // namespace gui::draw
