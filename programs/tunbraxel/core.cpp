@@ -255,7 +255,29 @@ inline void ring_sums(const float* P, std::int64_t rings, std::int64_t angles, s
     std::fill(s1, s1 + rings, 0.0);
     std::fill(s2, s2 + rings, 0.0);
     const std::int64_t plane = rings * angles;
-    for (int e = 0; e < used; ++e) {
+    int e = 0;
+    // Two copies per pass over the rings halve the traffic of the sums; each
+    // sum still adds copy e before copy e + 1.
+    for (; e + 1 < used; e += 2) {
+        const copy_entry& c = entries[e];
+        const copy_entry& d = entries[e + 1];
+        std::int64_t q = p + c.shift, u = p + d.shift;
+        if (q >= angles) q -= angles;
+        if (u >= angles) u -= angles;
+        const float* lower_c = P + c.row_offset + q * rings;
+        const float* upper_c = lower_c + plane;
+        const float* lower_d = P + d.row_offset + u * rings;
+        const float* upper_d = lower_d + plane;
+        const double c0 = c.lower_weight, c1 = c.upper_weight;
+        const double d0 = d.lower_weight, d1 = d.upper_weight;
+        for (std::int64_t r = 0; r < rings; ++r) {
+            const double v = c0 * lower_c[r] + c1 * upper_c[r];
+            const double w = d0 * lower_d[r] + d1 * upper_d[r];
+            s1[r] = (s1[r] + v) + w;
+            s2[r] = (s2[r] + v * v) + w * w;
+        }
+    }
+    for (; e < used; ++e) {
         const copy_entry& c = entries[e];
         std::int64_t q = p + c.shift;
         if (q >= angles) q -= angles;

@@ -312,15 +312,11 @@ void x_ticks(float xmin, float xmax, float ticks[7]) {
         ticks[j] = static_cast<float>(xmin + (static_cast<double>(xmax) - xmin) * j * sixth);
 }
 
-void resplot(int n, const float* x, const float* y, int print_flag, std::string_view label, int x_position,
-             int y_position) {
-    igrhardcopyselect(1, 2);
-    igrhardcopyoptions(1, 440);
-    igrhardcopyoptions(2, 440);
-    igrhardcopyoptions(3, 100);
-
-    float xmin = n > 0 ? x[0] : 0.0f, xmax = xmin;
-    float ymin = n > 0 ? y[0] : 0.0f, ymax = ymin;
+void plot_extremes(int n, const float* x, const float* y, float& xmin, float& xmax, float& ymin, float& ymax) {
+    xmin = n > 0 ? x[0] : 0.0f;
+    xmax = xmin;
+    ymin = n > 0 ? y[0] : 0.0f;
+    ymax = ymin;
     for (int i = 1; i < n; ++i) {
         if (x[i] < xmin) xmin = x[i];
         if (x[i] > xmax) xmax = x[i];
@@ -329,6 +325,17 @@ void resplot(int n, const float* x, const float* y, int print_flag, std::string_
     }
     // The y axis starts no higher than half the largest residual.
     if (ymin > 0.5 * ymax) ymin = static_cast<float>(0.5 * ymax);
+}
+
+void resplot(int n, const float* x, const float* y, int print_flag, std::string_view label, int x_position,
+             int y_position) {
+    igrhardcopyselect(1, 2);
+    igrhardcopyoptions(1, 440);
+    igrhardcopyoptions(2, 440);
+    igrhardcopyoptions(3, 100);
+
+    float xmin, xmax, ymin, ymax;
+    plot_extremes(n, x, y, xmin, xmax, ymin, ymax);
 
     int window = 0;
     if (print_flag == 0) {

@@ -43,6 +43,9 @@ void symmetryz(const float* polar, int row_count, float pixel_size, float& delta
 void resplot(int n, const float* x, const float* y, int print_flag, std::string_view label, int x_position,
              int y_position);
 
+// The plot's extremes, each from the first value; the y range starts no
+// higher than half the largest residual. No point gives 0 to 0.
+void plot_extremes(int n, const float* x, const float* y, float& xmin, float& xmax, float& ymin, float& ymax);
 // The seven x ticks: from the smallest to the largest trial value in sixths.
 void x_ticks(float xmin, float xmax, float ticks[7]);
 

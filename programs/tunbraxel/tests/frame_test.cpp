@@ -276,6 +276,43 @@ TEST_F(FrameTest, WithTwentyWindowsOpenAMessageReplacesThePlot) {
 }
 
 // ---------------------------------------------------------------------------
+// Plot scales
+// ---------------------------------------------------------------------------
+TEST(PlotScales, YRangeStartsNoHigherThanHalfTheLargestResidual) {
+    const float x[3] = {-1.0f, 0.0f, 1.0f};
+    struct row {
+        float y[3];
+        float ymin, ymax;
+    } rows[] = {
+        {{10, 12, 20}, 10, 20},
+        {{15, 18, 20}, 10, 20},
+        {{20, 3, 7}, 3, 20},
+        {{0, 0, 0}, 0, 0},
+    };
+    for (const row& r : rows) {
+        float xmin, xmax, ymin, ymax;
+        plot_extremes(3, x, r.y, xmin, xmax, ymin, ymax);
+        EXPECT_EQ(xmin, -1.0f);
+        EXPECT_EQ(xmax, 1.0f);
+        EXPECT_EQ(ymin, r.ymin);
+        EXPECT_EQ(ymax, r.ymax);
+    }
+}
+
+TEST(PlotScales, SevenTicksFromSmallestToLargestTrial) {
+    for (float increment : {0.1f, 0.25f, 1.0f, 3.7f}) {
+        SCOPED_TRACE(increment);
+        const float xmin = float(double(increment) * -10 + 40.0), xmax = float(double(increment) * 10 + 40.0);
+        float ticks[7];
+        x_ticks(xmin, xmax, ticks);
+        EXPECT_EQ(ticks[0], xmin);
+        EXPECT_NEAR(ticks[3], 40.0f, 1e-5);
+        EXPECT_NEAR(ticks[6], xmax, 1e-5);
+        for (int j = 1; j < 7; ++j) EXPECT_GT(ticks[j], ticks[j - 1]);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The stop of a scan ends the process with status 0 after its console line.
 // ---------------------------------------------------------------------------
 TEST_F(FrameTest, CopyBeyondTheLastRowStopsTheProgram) {
