@@ -449,6 +449,8 @@ public:
                 XtSetArg(args[n], XmNfillOnSelect, True), ++n;
                 XtSetArg(args[n], XmNalignment, XmALIGNMENT_CENTER), ++n;
             }
+            else
+                XtSetArg(args[n], XmNalignment, XmALIGNMENT_BEGINNING), ++n;
             if (f.kind == rc::radio_button) XtSetArg(args[n], XmNindicatorType, XmONE_OF_MANY), ++n;
             set_colours(args, n, f);
             fw.main = XmCreateToggleButton(parent, const_cast<char*>("toggle"), args, Cardinal(n));
@@ -499,8 +501,10 @@ public:
             break;
         }
         case rc::combo_box: {
-            // The resource height includes the dropped-down list.
-            place(x, y, w, Dimension(std::max(1, scale.y(14))));
+            // The resource height includes the dropped-down list: the
+            // closed box takes its own height.
+            place(x, y, w, 0);
+            n = 3;
             fw.main = XmCreateDropDownList(parent, const_cast<char*>("combo"), args, Cardinal(n));
             XtAddCallback(fw.main, XmNselectionCallback, combo_cb, ref);
             break;
@@ -531,8 +535,7 @@ public:
         } else {
             XtVaSetValues(w, XmNitems, strings.empty() ? nullptr : strings.data(), XmNitemCount, int(strings.size()),
                           XmNvisibleItemCount, std::max(1, std::min(8, int(strings.size()))), nullptr);
-            if (selection >= 0 && selection < int(items.size()))
-                XtVaSetValues(w, XmNselectedPosition, selection + 1, nullptr);
+            if (selection >= 0 && selection < int(items.size())) XmComboBoxSelectItem(w, strings[std::size_t(selection)]);
         }
         for (XmString s : strings) XmStringFree(s);
     }
@@ -833,6 +836,14 @@ public:
         XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
         if (buttons != 3) XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
         if (icon == 0) XtVaSetValues(box, XmNsymbolPixmap, XmUNSPECIFIED_PIXMAP, nullptr);
+        // Centred on the screen: there is no visible parent to centre on.
+        XtVaSetValues(box, XmNdefaultPosition, False, nullptr);
+        XtRealizeWidget(XtParent(box));
+        Dimension bw = 0, bh = 0;
+        XtVaGetValues(box, XmNwidth, &bw, XmNheight, &bh, nullptr);
+        int bx = 0, by = 0;
+        centre(bx, by, bw, bh);
+        XtVaSetValues(box, XmNx, Position(bx), XmNy, Position(by), nullptr);
         XtAddCallback(box, XmNokCallback, box_ok_cb, &state);
         XtAddCallback(box, XmNcancelCallback, box_cancel_cb, &state);
         Widget shell = XtParent(box);
