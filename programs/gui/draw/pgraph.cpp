@@ -561,7 +561,7 @@ namespace {
 // there), never onto the scale numbers, never past the graphics area.
 double text_distance(double position, double margin, double clear_of, double thickness, double em) {
     const double nearest = clear_of + 0.35 * em + 0.5 * thickness;
-    const double farthest = margin - 0.5 * thickness;
+    const double farthest = margin - 0.5 * thickness - 0.25 * em;
     double d = position >= 0 ? position * margin : nearest;
     d = std::max(d, nearest);
     return std::min(d, std::max(farthest, 0.5 * thickness));

@@ -75,8 +75,11 @@ draw_state& state();
 
 // The surface drawing goes to on screen, nullptr when none.
 cairo_surface_t* target_surface();
-// Ends the capture: its page is written to its file (whole or not at all).
-void finish_capture();
+// Ends the capture: its page is written to its file, whole or not at all.
+// A capture that ends without its page (the next hard copy, the kit's end)
+// is written only while its file is still there: a program that deleted
+// its spool file before closing the kit does not get it back.
+void finish_capture(bool page_ended);
 // Marks every window that shows this surface for a repaint.
 void mark_changed(cairo_surface_t* surface);
 // Resets the presentation-graphics state (pgraph.cpp).

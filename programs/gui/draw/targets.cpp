@@ -8,6 +8,7 @@
 //   [graphics]   windowclear, igrarea, igrareaclear, igrunits, colour, font
 //   [hard copy]  igrhardcopyselect/options, igrhardcopy, igrendpage
 #include <cairo-ps.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,7 +155,7 @@ void select_window_target(int window) {
 
 void shutdown_drawing() {
     draw_state& st = state();
-    finish_capture();
+    finish_capture(false);
     st.hardcopy = {};
     for (int h = 1; h <= gui::max_bitmaps; ++h) free_bitmap(h);
     for (int w = 0; w <= max_windows; ++w) {
@@ -363,11 +364,13 @@ std::string_view trimmed(std::string_view s) {
 
 namespace gui::draw {
 
-void finish_capture() {
+void finish_capture(bool page_ended) {
     capture& cap = state().hardcopy;
     if (!cap.surface) return;
     cairo_surface_finish(cap.surface);
-    const bool ok = cairo_surface_status(cap.surface) == CAIRO_STATUS_SUCCESS;
+    struct stat st;
+    const bool ok = cairo_surface_status(cap.surface) == CAIRO_STATUS_SUCCESS &&
+                    (page_ended || stat(cap.path.c_str(), &st) == 0);
     cairo_surface_destroy(cap.surface);
     cap.surface = nullptr;
     cap.collecting = false;
@@ -397,14 +400,14 @@ void igrhardcopy(std::string_view name_or_option) {
     draw_state& st = state();
     if (name == "S" || name == "s") {
         if (!st.hardcopy.open) return;
-        finish_capture();
+        finish_capture(false);
         st.hardcopy = {};
         gui::detail::log_event("hardcopy close");
         return;
     }
     // A capture still open ends here; its file holds what it collected.
     if (st.hardcopy.open) {
-        finish_capture();
+        finish_capture(false);
         st.hardcopy = {};
         gui::detail::log_event("hardcopy close");
     }
@@ -422,6 +425,10 @@ void igrhardcopy(std::string_view name_or_option) {
         return;
     }
     cairo_ps_surface_restrict_to_level(cap.surface, CAIRO_PS_LEVEL_2);
+    // The file exists from here on, as the spool file the program knows of;
+    // an earlier print under the name stays whole until the page replaces it.
+    const int fd = ::open(cap.path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) ::close(fd);
     cap.open = true;
     cap.collecting = true;
     gui::detail::log_event("hardcopy open " + cap.path);
@@ -430,6 +437,6 @@ void igrhardcopy(std::string_view name_or_option) {
 void igrendpage(std::string_view /*option*/) {
     capture& cap = state().hardcopy;
     if (!cap.open || !cap.collecting) return;
-    finish_capture();
+    finish_capture(true);
     gui::detail::log_event("hardcopy page");
 }

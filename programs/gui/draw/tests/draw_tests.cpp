@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/detail.h"
+#include "gui/headless.h"
 #include "gui/draw/contour.h"
 #include "gui/draw/device.h"
 #include "gui/draw/pgraph.h"
@@ -407,6 +408,22 @@ TEST_F(Draw, ContourLevelsThatDoNotRiseDrawNothing) {
 // ===========================================================================
 // Bitmaps and targets
 // ===========================================================================
+// Solid black bars filling the whole target.
+void fill_black() {
+    ipgarea(0, 0, 1, 1);
+    ipgnewplot1(1, 1, 1, 8);
+    ipgstyle(1, 2, 0, 0, 223, 223);
+    ipgunits(0, 0, 1, 1);
+    const float one = 1;
+    ipghistogram(&one);
+}
+
+std::uint32_t picture_pixel(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFFu;
+}
+
 TEST_F(Draw, BitmapsAreWhiteAndReusedOnlyWhenFreeOfUse) {
     int handles[20];
     for (int k = 0; k < 20; ++k) {
@@ -414,14 +431,7 @@ TEST_F(Draw, BitmapsAreWhiteAndReusedOnlyWhenFreeOfUse) {
         EXPECT_EQ(handles[k], k + 1);
     }
     igrselect(2, 1);
-    igrcolourn(223);
-    windowclear();  // a clear is white
-    EXPECT_TRUE(white(pixel(1, 3, 3)));
-    ipgarea(0, 0, 1, 1);
-    ipgnewplot1(1, 1, 1, 8);
-    ipgstyle(1, 2, 0, 0, 223, 223);
-    const float one = 1;
-    ipghistogram(&one);
+    fill_black();
     ASSERT_FALSE(white(pixel(1, 4, 4)));
     // All twenty taken: the oldest that is not the target comes back, white.
     int next = 0;
@@ -432,6 +442,44 @@ TEST_F(Draw, BitmapsAreWhiteAndReusedOnlyWhenFreeOfUse) {
     // Absurd sizes are refused.
     wbitmapcreate(next, 0, 8);
     EXPECT_EQ(next, -1);
+}
+
+TEST_F(Draw, WindowShowsTheBitmapItViewsUntilClosed) {
+    gui::headless::session session({});
+    int w = 0;
+    windowopenchild2(w, 1, {}, {}, 60, 40, {}, {}, {}, "Plot");
+    ASSERT_GE(w, 1);
+    ASSERT_TRUE(white(picture_pixel(gui::detail::window_picture(w), 30, 20)));
+    const int b = canvas(60, 40);
+    fill_black();
+    EXPECT_TRUE(white(picture_pixel(gui::detail::window_picture(w), 30, 20)));  // not shown yet
+
+    igrselect(1, w);
+    wbitmapput(b, 0, 1);
+    wbitmapview(b);
+    EXPECT_EQ(gui::detail::bitmap_viewed_by(w), b);
+    EXPECT_EQ(gui::detail::window_picture(w), gui::detail::bitmap_surface(b));
+    EXPECT_EQ(session.bitmap_pixel(b, 30, 20), 0x000000u);
+
+    // A viewed bitmap is not reused while its window is open.
+    int more[19];
+    for (int& h : more) wbitmapcreate(h, 4, 4);
+    igrselect(2, more[0]);
+    int next = 0;
+    wbitmapcreate(next, 4, 4);
+    EXPECT_NE(next, b);
+    EXPECT_NE(next, more[0]);
+
+    // A cleared window shows its own white surface again.
+    igrselect(1, w);
+    windowclear();
+    EXPECT_EQ(gui::detail::bitmap_viewed_by(w), 0);
+    EXPECT_TRUE(white(picture_pixel(gui::detail::window_picture(w), 30, 20)));
+
+    wbitmapview(b);
+    windowclosechild(w);
+    EXPECT_EQ(gui::detail::window_picture(w), nullptr);
+    EXPECT_EQ(gui::detail::bitmap_surface(b), nullptr);  // freed with its window
 }
 
 TEST_F(Draw, NothingSelectedDrawsNowhereWithoutHarm) {
@@ -472,7 +520,7 @@ TEST_F(Draw, HardCopyIsOneLandscapePageWrittenWholeAtEndOfPage) {
     igrhardcopyoptions(3, 100);
     igrhardcopy("spool file.ps");
     draw_sample_plot();
-    EXPECT_FALSE(exists("spool file.ps"));  // nothing half-written meanwhile
+    EXPECT_EQ(slurp("spool file.ps"), "");  // nothing half-written meanwhile
     igrendpage("P");
     ASSERT_TRUE(exists("spool file.ps"));
     igrhardcopy("S");
@@ -517,7 +565,7 @@ TEST_F(Draw, CaptureOverwritesAndDefaultsToWintplot) {
     EXPECT_EQ(ghostscript("nullpage", "wintplot.ps").status, 0);
 }
 
-TEST_F(Draw, OpenCaptureCollectsUntilTheNextHardCopyOrShutdown) {
+TEST_F(Draw, OpenCaptureCollectsUntilTheNextHardCopyOrTheEnd) {
     canvas(100, 100);
     igrhardcopy("net.ps");
     draw_sample_plot();
@@ -529,6 +577,15 @@ TEST_F(Draw, OpenCaptureCollectsUntilTheNextHardCopyOrShutdown) {
     gui::detail::shutdown_drawing();
     ASSERT_TRUE(exists("other.ps"));
     EXPECT_EQ(ghostscript("nullpage", "other.ps").status, 0);
+
+    // A program that deletes its spool file before the kit ends keeps it
+    // deleted, even with the capture still open.
+    canvas(100, 100);
+    igrhardcopy("gone.ps");
+    draw_sample_plot();
+    std::remove("gone.ps");
+    gui::detail::shutdown_drawing();
+    EXPECT_FALSE(exists("gone.ps"));
 }
 
 TEST_F(Draw, PrintMatchesScreen) {
