@@ -38,6 +38,13 @@ window() {  # window TITLE: the id of the newest window with that title
     done
     return 1
 }
+gone() {  # gone WINDOW: waits until the window is unmapped or destroyed
+    for _ in $(seq 100); do
+        xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
+        sleep 0.1
+    done
+    return 1
+}
 # at WINDOW UX UY UW UH: pointer to the dialog-unit point (UX, UY) of a
 # dialog UW x UH units large.
 at() {
@@ -62,7 +69,8 @@ at "$open" 125 154 268 190
 xdotool click 1
 xdotool type --delay 20 "$dir/angles.dat"
 xdotool key Return
-sleep 0.5
+gone "$open" || fail "the Open File dialog stayed"
+sleep 0.3
 
 # 90 degrees per subunit, limit 10 degrees; the rest stays at its defaults.
 at "$main" 71 47 240 153
