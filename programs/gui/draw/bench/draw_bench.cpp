@@ -2,6 +2,7 @@
 // 50 levels and a 100,000-point scatter plot, each into an 800 x 800 bitmap
 // and into a PostScript capture. Prints one line per case and, with -o DIR,
 // leaves the pictures (PNG and PostScript) there for a look.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -86,16 +87,6 @@ int main(int argc, char** argv) {
         x[i] = float(1.5 * r * std::cos(t));
         y[i] = float(150 + 80 * r * std::sin(t));
     }
-    wgrtextfont(103);
-    {
-        // The first text loads the fonts; that start-up is not what is timed.
-        int warm = 0;
-        wbitmapcreate(warm, 16, 16);
-        igrselect(2, warm);
-        ipgnewplot1(6, 1, 0);
-        ipgtitle("warm up");
-    }
-
     struct bench_case {
         const char* name;
         bool print;
@@ -104,30 +95,51 @@ int main(int argc, char** argv) {
                  {"contour 512x512, 50 levels, bitmap + PostScript", true, true},
                  {"scatter 100000 points, bitmap", false, false},
                  {"scatter 100000 points, bitmap + PostScript", true, false}};
+    // Each case runs three times; the first run of the program also loads
+    // the fonts, so the slowest run is shown beside the fastest.
+    std::printf("%-50s %9s %9s %12s\n", "case", "best", "worst", "PostScript");
     int index = 0;
     for (const bench_case& c : cases) {
-        int bitmap = 0;
-        wbitmapcreate(bitmap, 800, 800);
-        igrselect(2, bitmap);
-        const std::string ps = out + (c.contour ? "contour" : "scatter") + ".ps";
-        const auto t0 = std::chrono::steady_clock::now();
-        if (c.print) {
-            igrhardcopyselect(1, 2);
-            igrhardcopyoptions(1, 540);
-            igrhardcopyoptions(2, 540);
-            igrhardcopy(ps);
+        double best = 1e9, worst = 0;
+        long bytes = 0;
+        for (int run = 0; run < 3; ++run) {
+            gui::detail::shutdown_drawing();
+            wgrtextfont(103);
+            int bitmap = 0;
+            wbitmapcreate(bitmap, 800, 800);
+            igrselect(2, bitmap);
+            const std::string ps = out + (c.contour ? "contour" : "scatter") + ".ps";
+            const auto t0 = std::chrono::steady_clock::now();
+            if (c.print) {
+                igrhardcopyselect(1, 2);
+                igrhardcopyoptions(1, 540);
+                igrhardcopyoptions(2, 540);
+                igrhardcopy(ps);
+            }
+            if (c.contour) contour_plot(grid, n, levels);
+            else scatter_plot(x, y);
+            if (c.print) {
+                igrendpage("P");
+                igrhardcopy("S");
+            }
+            const double t = seconds_since(t0);
+            best = std::min(best, t);
+            worst = std::max(worst, t);
+            if (c.print) {
+                if (FILE* f = std::fopen(ps.c_str(), "rb")) {
+                    std::fseek(f, 0, SEEK_END);
+                    bytes = std::ftell(f);
+                    std::fclose(f);
+                }
+                if (out.empty()) std::remove(ps.c_str());
+            }
+            if (!out.empty() && run == 0)
+                cairo_surface_write_to_png(gui::detail::bitmap_surface(bitmap),
+                                           (out + "case" + std::to_string(index + 1) + ".png").c_str());
         }
-        if (c.contour) contour_plot(grid, n, levels);
-        else scatter_plot(x, y);
-        const double drawn = seconds_since(t0);
-        if (c.print) {
-            igrendpage("P");
-            igrhardcopy("S");
-        }
-        std::printf("%-50s %8.3f s  (drawing %.3f s)\n", c.name, seconds_since(t0), drawn);
-        if (!out.empty())
-            cairo_surface_write_to_png(gui::detail::bitmap_surface(bitmap),
-                                       (out + "case" + std::to_string(++index) + ".png").c_str());
+        ++index;
+        std::printf("%-50s %8.3fs %8.3fs %11s\n", c.name, best, worst,
+                    c.print ? (std::to_string(bytes / 1024) + " KiB").c_str() : "-");
     }
     gui::detail::shutdown_drawing();
     return 0;
