@@ -99,7 +99,7 @@ void finish_plot(const plot_target& target) {
 
 void show_main_dialog() {
     wdialogselect(plots_dialog);
-    wdialogshow(990, 700);
+    wdialogshow(plots_dialog_x, plots_dialog_y);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,7 +244,7 @@ namespace {
 // the dialog again, since nothing but Plot may end the wait.
 int ask_bin_size(int largest) {
     wdialogload(bin_size_dialog);
-    wdialogshow(1200, 700);
+    wdialogshow(bin_size_dialog_x, bin_size_dialog_y);
     wdialogputstring(reference_count_label, reference_count_text(largest));
     wdialograngeinteger(bin_size_field, 1, largest);
 
@@ -254,7 +254,7 @@ int ask_bin_size(int largest) {
         wmessage(type, message);
         if (type == msg_push_button && message.param1 == plot_button) break;
         wdialogselect(bin_size_dialog);
-        wdialogshow(1200, 700);
+        wdialogshow(bin_size_dialog_x, bin_size_dialog_y);
     }
     wdialogselect(bin_size_dialog);
     int bin_size = 0;

@@ -28,9 +28,6 @@ namespace {
 // The path chosen in the file dialog; empty until a document is chosen.
 std::string document_name;
 
-// Where the main dialog sits, in window units.
-constexpr int dialog_x = 990, dialog_y = 700;
-
 // Everything that needs a document: the plot buttons, the Print toggle and
 // the labels. 1021 exists in the current configuration only.
 constexpr int plot_buttons[] = {xshift_yshift_button, xshifts_button, xshift_angle_button,
@@ -151,7 +148,7 @@ int run_quorandels() {
 
     wdialogload(plots_dialog);
     initial();
-    wdialogshow(dialog_x, dialog_y, 0, 2);
+    wdialogshow(plots_dialog_x, plots_dialog_y, 0, 2);
     wgrtextfont(103);
 
     int quit_flag = 0;
@@ -165,7 +162,7 @@ int run_quorandels() {
             windowclosechild(message.win);
         }
         wdialogselect(plots_dialog);
-        wdialogshow(dialog_x, dialog_y);
+        wdialogshow(plots_dialog_x, plots_dialog_y);
     }
 
     iosdeletefile(spool_file);

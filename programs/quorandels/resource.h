@@ -8,9 +8,11 @@
 
 namespace quorandels {
 
-// Dialogs.
+// Dialogs, and where they are shown (window units).
 inline constexpr int plots_dialog = 101;
 inline constexpr int bin_size_dialog = 102;
+inline constexpr int plots_dialog_x = 990, plots_dialog_y = 700;
+inline constexpr int bin_size_dialog_x = 1200, bin_size_dialog_y = 700;
 
 // Fields of dialog 101.
 inline constexpr int histograms_heading = 1001;
