@@ -187,8 +187,16 @@ TEST_F(FrameTest, PrintSendsTheSpoolFileToLp) {
     ASSERT_EQ(ps.rfind("%!PS", 0), 0u);
     EXPECT_NE(ps.find("%%Pages: 1"), std::string::npos);
     EXPECT_EQ(ps.find("%%Page: 2"), std::string::npos);
-    EXPECT_NE(ps.find("Landscape"), std::string::npos);
     EXPECT_NE(ps.find("%%EOF"), std::string::npos);
+    // Landscape: the sheet's wide side across.
+    const auto media = ps.find("%%DocumentMedia:");
+    ASSERT_NE(media, std::string::npos);
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(ps.c_str() + media, "%%%%DocumentMedia: %*s %lf %lf", &width, &height), 2);
+    EXPECT_GT(width, height);
+    // And a PostScript interpreter reads it to the end.
+    EXPECT_EQ(std::system("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage quorandels.ps >gs.out 2>&1"), 0)
+        << read_file(path("gs.out"));
 }
 
 TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
