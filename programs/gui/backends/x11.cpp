@@ -520,6 +520,9 @@ public:
         default:
             return;
         }
+        // Tab visits the tab-stop fields one by one, in field order.
+        if (f.style & 0x00010000u)
+            XtVaSetValues(fw.main, XmNnavigationType, XmEXCLUSIVE_TAB_GROUP, XmNtraversalOn, True, nullptr);
         XtManageChild(fw.main);
         d.fields.push_back(fw);
         show_field(d, f);
@@ -640,6 +643,14 @@ public:
         XtVaSetValues(d.board, XmNx, Position(x), XmNy, Position(y), nullptr);
     }
 
+    // Programs run long actions inside the dispatcher and re-show the dialog
+    // or set its progress bar meanwhile: let the display catch up. Callbacks
+    // only update the model or queue messages, so this is safe anywhere.
+    void pump() {
+        while (XtAppPending(app) & XtIMXEvent) XtAppProcessEvent(app, XtIMXEvent);
+        XFlush(dpy);
+    }
+
     void dialog_shown(dialog& model, int x, int y, int focus, bool raise_only) override {
         auto* d = static_cast<dialog_native*>(model.native);
         if (!d) d = create_dialog(model, model.modal);
@@ -651,13 +662,16 @@ public:
         }
         if (focus)
             if (field_widgets* fw = d->find(focus)) XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
-        XFlush(dpy);
+        pump();
     }
 
     void dialog_unloaded(dialog& model) override { destroy_dialog(model); }
 
     void field_changed(dialog& model, field& f) override {
-        if (auto* d = static_cast<dialog_native*>(model.native)) show_field(*d, f);
+        if (auto* d = static_cast<dialog_native*>(model.native)) {
+            show_field(*d, f);
+            pump();
+        }
     }
 
     // =======================================================================
@@ -823,12 +837,12 @@ public:
         XtSetArg(args[n], XmNokLabelString, ok), ++n;
         XtSetArg(args[n], XmNcancelLabelString, no), ++n;
         XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL), ++n;
-        XtSetArg(args[n], XmNdialogType,
-                 icon == 1 ? XmDIALOG_ERROR : icon == 2 ? XmDIALOG_QUESTION : XmDIALOG_MESSAGE), ++n;
         XtSetArg(args[n], XmNdefaultButtonType,
                  buttons == 3 && default_button == 2 ? XmDIALOG_CANCEL_BUTTON : XmDIALOG_OK_BUTTON), ++n;
         XtSetArg(args[n], XmNautoUnmanage, False), ++n;
-        Widget box = XmCreateMessageDialog(root, const_cast<char*>("box"), args, Cardinal(n));
+        // Each convenience creator fixes its own dialog type (and symbol).
+        auto create = icon == 1 ? XmCreateErrorDialog : icon == 2 ? XmCreateQuestionDialog : XmCreateMessageDialog;
+        Widget box = create(root, const_cast<char*>("box"), args, Cardinal(n));
         XmStringFree(message);
         XmStringFree(caption);
         XmStringFree(ok);

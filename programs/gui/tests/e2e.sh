@@ -1,7 +1,7 @@
 #!/bin/sh
 # Drives the probe program under its own X server with real X events: types
-# into a field, presses Enter (the default button), clicks the check box,
-# clicks Apply and finally Exit.
+# into a field, presses Enter (the default button), tabs to the next field,
+# clicks the check box, clicks Apply and finally Exit.
 probe=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -44,12 +44,18 @@ xdotool type --delay 50 "7"
 xdotool key Return
 wait_for " applied 7 0.5 0"
 
+# Tab moves on to the real field.
+xdotool key Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type --delay 50 "2.5"
+xdotool key Return
+wait_for " applied 7 2.5 0"
+
 at 25 64
 xdotool click 1
 sleep 0.3
 at 74 64
 xdotool click 1
-wait_for " applied 7 0.5 1"
+wait_for " applied 7 2.5 1"
 
 at 50 88
 xdotool click 1
