@@ -1,5 +1,7 @@
 #include "gaveron/run.h"
 
+#include <sys/mman.h>
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -36,10 +38,30 @@ std::string number_text(float value) {
     return buffer;
 }
 
-template <typename T>
-std::unique_ptr<T[]> allocate(std::int64_t count) {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(std::max<std::int64_t>(count, 1))]);
-}
+// A work block: anonymous memory taken in one piece and asked for huge
+// pages, since first-touch faults on 4 KiB pages would otherwise cost more
+// than the computation. Pages not touched are never resident.
+class work_block {
+public:
+    explicit work_block(std::int64_t reals) {
+        bytes_ = static_cast<std::size_t>(std::max<std::int64_t>(reals, 1)) * sizeof(float);
+        void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) return;
+        ::madvise(p, bytes_, MADV_HUGEPAGE);
+        data_ = static_cast<float*>(p);
+    }
+    ~work_block() {
+        if (data_) ::munmap(data_, bytes_);
+    }
+    work_block(const work_block&) = delete;
+    work_block& operator=(const work_block&) = delete;
+    float* get() const { return data_; }
+    explicit operator bool() const { return data_ != nullptr; }
+
+private:
+    float* data_ = nullptr;
+    std::size_t bytes_ = 0;
+};
 
 // Symmetry of the last record: registers 1 and 2 (delta_phi, delta_z).
 // A record cut short by the end of the file replaces only what it holds.
@@ -180,32 +202,41 @@ int run_gaveron(const configuration& config, int argc, const char* const* argv, 
                       "the helical copies no room below row 1 (axial offset " +
                       number_text(copies.axial_offset) + ", needs 1 or more)");
 
-    // -- Work blocks -------------------------------------------------------------
-    // Sized for this volume: untouched capacity would only cost address space.
-    auto volume = allocate<float>(std::max(input_voxels, output_voxels));
-    auto polar = allocate<float>(polar_size);
-    auto unit = allocate<float>(unit_size);
-    auto fine = allocate<float>(std::int64_t{S} * S * plan.planes());
-    if (!volume || !polar || !unit || !fine) return refuse("cannot allocate the work blocks");
-
     // -- Computation -------------------------------------------------------------
-    if (!spider_read(header, volume.get(), input_path, error)) return refuse(error);
-    work(shape, volume.get(), polar.get(), grid, out);
-    if (axial.stops) {
-        write_stop_line(out, axial.stop_row);
-        std::fflush(out);
-        return 0;
-    }
-    const symmetry_end end = symmetry(polar.get(), unit.get(), S, shape.rows, fine.get(), volume.get(),
-                                      delta_phi, copies, grid, plan, config.stop_on_plane_error, out);
+    // Only the symmetrized unit is held whole; the input is read in place
+    // and everything else streams (see symmetrize).
+    work_block unit(unit_size);
+    if (!unit) return refuse("cannot allocate the work block of the symmetrized unit");
+    mapped_input input;
+    if (!input.open(header, input_path, error)) return refuse(error);
+    symmetry_job job;
+    job.shape = shape;
+    job.input = input.view();
+    job.grid = grid;
+    job.copies = copies;
+    job.plan = plan;
+    job.delta_phi = delta_phi;
+    job.stop_on_plane_error = config.stop_on_plane_error;
+
+    // The output is opened when the first slice is ready, so that a stop
+    // before it leaves no file behind and one that cannot be written fails
+    // before the statistics.
+    volume_writer writer;
+    bool opened = false, open_failed = false;
+    const std::int64_t slice_size = std::int64_t{S} * S;
+    const symmetry_end end = symmetrize(job, unit.get(), out, [&](const float* slice) {
+        if (!opened && !open_failed) {
+            open_failed = !writer.open(output_path, S, S, L, error);
+            opened = !open_failed;
+        }
+        if (opened) writer.add(slice, slice_size);
+    });
     if (end == symmetry_end::stopped) {
         std::fflush(out);
         return 0;
     }
-    fine.reset();
-    unit.reset();
-    polar.reset();
-    if (!spider_write(S, S, L, volume.get(), output_path, out, error)) return refuse(error);
+    if (open_failed) return refuse(error);
+    if (!writer.finish(out, error)) return refuse(error);
     std::fflush(out);
     return 0;
 }

@@ -3,14 +3,22 @@
 // over one rise, the rebuild rise after rise and the axial resampling.
 //
 // All arithmetic is in 4-byte reals rounded after every operation, in the
-// order the formulas are written; the few places that deliberately differ
-// say so. Arrays are 0-based here; the 1-based indices of the formulas are
-// kept in loop variables and comments.
+// order the formulas are written. Arrays are 0-based here; the 1-based
+// indices of the formulas are kept in loop variables and comments.
+//
+// The whole run streams: each polar row is made, used by the copies that
+// need it and dropped; each plane of the fine stack is rebuilt only when an
+// output slice reads it; each output slice goes straight to its sink. Every
+// value is the one the full arrays would hold, summed in the same order, so
+// the result is the same to the last bit while memory stays near the size
+// of the unit.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace gaveron {
@@ -29,7 +37,25 @@ bool nearest_integer(float value, int& out);
 bool truncated_integer(float value, int& out);
 
 // ---------------------------------------------------------------------------
-// Polar grid
+// Input volume as seen by the resampling
+// ---------------------------------------------------------------------------
+struct volume_shape {
+    int samples = 0, rows = 0, slices = 0;
+};
+
+// Where voxel V(i, j, k) lies: byte first + (j - 1) x row_stride +
+// (k - 1) x slice_stride + 4 (i - 1) of data; big-endian when read straight
+// from a mapped file, host order in memory.
+struct volume_view {
+    const unsigned char* data = nullptr;
+    std::int64_t first = 0, row_stride = 0, slice_stride = 0;
+    bool big_endian = false;
+};
+// A host-order array V(samples, rows, slices).
+volume_view memory_view(const volume_shape& shape, const float* volume);
+
+// ---------------------------------------------------------------------------
+// Polar grid and resampling
 // ---------------------------------------------------------------------------
 struct polar_grid {
     int inner_ring = 0, outer_ring = 0, angular_samples = 0;
@@ -40,15 +66,28 @@ struct polar_grid {
 enum class grid_problem { none, no_angular_samples, inner_above_outer, out_of_range };
 grid_problem derive_grid(float pixel_size, float inner_radius, float outer_radius, polar_grid& grid);
 
-struct volume_shape {
-    int samples = 0, rows = 0, slices = 0;
+// The sampling points of one cross-section: they do not depend on the row,
+// so weights, neighbour offsets and the "ix=" / "iy=" lines are found once.
+struct polar_plan {
+    struct point {
+        std::int64_t polar_index;  // within a row of P
+        std::int64_t base;         // B(ia, ib) within the gathered cross-section
+        float fa, fb;
+    };
+    volume_shape shape;
+    std::vector<point> points;
+    std::int64_t row_size = 0;     // rings x angular_samples
+    std::string row_lines;         // the lines every row writes
 };
+polar_plan plan_polar(const volume_shape& shape, const polar_grid& grid);
 
-// P(r, t, j), ring fastest, then angular sample, then row: element
-// (r - inner_ring) + rings x ((t - 1) + angular_samples x (j - 1)).
-// Samples outside a cross-section write their "ix=" / "iy=" line to out and
-// stay 0. The cross-sections are read straight from V (i, j, k): the same
-// values a transposed copy would give, without the copy.
+// Row j of P(r, t, j), ring fastest: element (r - inner_ring) + rings x (t - 1).
+// Only the samples inside the cross-section are written; the caller zeroes
+// a row once, and the others stay 0 in every row made into it. section is
+// scratch for samples x slices reals.
+void polar_row(const polar_plan& plan, const volume_view& view, int j, float* row, float* section);
+
+// All of P (row after row, ring fastest), writing every row's lines to out.
 void work(const volume_shape& shape, const float* volume, float* polar, const polar_grid& grid,
           std::FILE* out);
 
@@ -88,6 +127,9 @@ axial_check check_axial(const axial_table& table, int row_count);
 // / angular_step.
 std::vector<int> angular_shifts(float delta_phi, const polar_grid& grid, int copy_count);
 
+// The stop line of the averaging: " iz=" with the row, then the notice.
+void write_stop_line(std::FILE* out, int row);
+
 // ---------------------------------------------------------------------------
 // Rebuild
 // ---------------------------------------------------------------------------
@@ -95,24 +137,27 @@ struct rebuild_plan {
     int output_length = 0;     // L
     int rises = 0;             // M
     int fine_plane_limit = 0;
-    // Planes held by the fine stack: the limit and one more, since the axial
-    // resampling may read the plane just past the last rise (with weight 0).
-    std::int64_t planes() const { return std::int64_t{fine_plane_limit} + 1; }
 };
 bool derive_rebuild(int output_length, const copy_geometry& copies, rebuild_plan& plan);
 
 enum class symmetry_end { complete, stopped };
 
-// Averages into unit U(r, t, s) (ring fastest), rebuilds into the fine stack
-// W(x, y, p) (plan.planes() planes of samples x samples) and resamples into
-// output O(x, y, z). The axial check must have passed (no copy outside the
-// rows); stopped means the plane check of the rebuild stopped the run.
-symmetry_end symmetry(const float* polar, float* unit, int sample_count, int row_count,
-                      float* fine_stack, float* output, float delta_phi,
-                      const copy_geometry& copies, const polar_grid& grid,
-                      const rebuild_plan& plan, bool stop_on_plane_error, std::FILE* out);
+struct symmetry_job {
+    volume_shape shape;
+    volume_view input;
+    polar_grid grid;
+    copy_geometry copies;
+    rebuild_plan plan;
+    float delta_phi = 0;
+    bool stop_on_plane_error = true;
+};
 
-// The stop line of the averaging: " iz=" with the row, then the notice.
-void write_stop_line(std::FILE* out, int row);
+// The whole computation after the checks: writes the polar-row lines, the
+// stop line or the plane lines to out, and hands output slice z = 1 to L
+// (samples x samples reals, sample fastest) to sink in order. unit holds
+// rings x angular_samples x fine_steps reals. stopped: the run ends without
+// an output (a copy beyond the last row, or the plane check of gaveron_long).
+symmetry_end symmetrize(const symmetry_job& job, float* unit, std::FILE* out,
+                        const std::function<void(const float* slice)>& sink);
 
 }  // namespace gaveron

@@ -1,6 +1,7 @@
 #include "gaveron/volume_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,53 +139,95 @@ std::string check_input(const input_header& h) {
     return {};
 }
 
-bool spider_read(const input_header& h, float* volume, const std::string& path, std::string& error) {
+mapped_input::~mapped_input() {
+    if (map_) ::munmap(map_, bytes_);
+}
+
+bool mapped_input::open(const input_header& h, const std::string& path, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open input volume \"" + path + "\": " + std::strerror(errno);
         return false;
     }
     fd_closer closer{fd};
-    const std::int64_t row_bytes = 4 * std::int64_t{h.sample_count};
-    const std::int64_t rows = std::int64_t{h.row_count} * h.slice_count;
-    const std::int64_t first = std::int64_t{h.header_records} * h.record_bytes;
-    bool ok = true;
-    if (h.record_bytes == row_bytes) {
-        // Rows fill their records exactly: one transfer for the whole volume.
-        ok = read_fully(fd, volume, row_bytes * rows, first);
-    } else {
-        for (std::int64_t n = 0; ok && n < rows; ++n)
-            ok = read_fully(fd, volume + h.sample_count * n, row_bytes, first + n * h.record_bytes);
-    }
-    if (!ok) {
+    // Only the bytes the records need are mapped; check_input made sure the
+    // file holds them.
+    const std::int64_t needed = (std::int64_t{h.slice_count} * h.row_count + h.header_records - 1) *
+                                    h.record_bytes + 4 * std::int64_t{h.sample_count};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < needed) {
         error = "input volume \"" + path + "\": a record is missing or short";
         return false;
     }
-    reverse_words(volume, h.sample_count * rows);
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(needed), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) {
+        error = "cannot read input volume \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    map_ = map;
+    bytes_ = static_cast<std::size_t>(needed);
+    view_.data = static_cast<const unsigned char*>(map);
+    view_.first = std::int64_t{h.header_records} * h.record_bytes;
+    view_.row_stride = h.record_bytes;
+    view_.slice_stride = std::int64_t{h.record_bytes} * h.row_count;
+    view_.big_endian = true;
+    return true;
+}
+
+bool spider_read(const input_header& h, float* volume, const std::string& path, std::string& error) {
+    mapped_input input;
+    if (!input.open(h, path, error)) return false;
+    const volume_view view = input.view();
+    const std::int64_t rows = std::int64_t{h.row_count} * h.slice_count;
+    for (std::int64_t n = 0; n < rows; ++n) {
+        float* row = volume + std::int64_t{h.sample_count} * n;
+        std::memcpy(row, view.data + view.first + n * view.row_stride, 4 * std::size_t(h.sample_count));
+        reverse_words(row, h.sample_count);
+    }
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Statistics and header
 // ---------------------------------------------------------------------------
-statistics compute_statistics(const float* volume, std::int64_t count) {
-    statistics s;
-    s.minimum = s.maximum = volume[0];
-    float sum = 0.0f, squares = 0.0f;
+void running_statistics::add(const float* values, std::int64_t count) {
+    if (count <= 0) return;
+    if (!started_) {
+        minimum_ = maximum_ = values[0];
+        started_ = true;
+    }
+    float lo = minimum_, hi = maximum_, sum = sum_, squares = squares_;
     for (std::int64_t i = 0; i < count; ++i) {
-        const float v = volume[i];
-        if (s.minimum > v) s.minimum = v;
-        if (!(s.maximum > v)) s.maximum = v;
+        const float v = values[i];
+        if (lo > v) lo = v;
+        if (!(hi > v)) hi = v;
         sum += v;
         squares += v * v;
     }
-    const float n = static_cast<float>(count);
-    s.mean = sum / n;
+    minimum_ = lo;
+    maximum_ = hi;
+    sum_ = sum;
+    squares_ = squares;
+    count_ += count;
+}
+
+statistics running_statistics::result() const {
+    statistics s;
+    s.minimum = minimum_;
+    s.maximum = maximum_;
+    const float n = static_cast<float>(count_);
+    s.mean = sum_ / n;
     // Rounding in the running sums can leave a tiny negative variance for a
     // flat volume; its deviation is 0, not NaN.
-    const float variance = (squares - sum * sum / n) / n;
+    const float variance = (squares_ - sum_ * sum_ / n) / n;
     s.sigma = variance > 0.0f ? std::sqrt(variance) : 0.0f;
     return s;
+}
+
+statistics compute_statistics(const float* volume, std::int64_t count) {
+    running_statistics running;
+    running.add(volume, count);
+    return running.result();
 }
 
 std::string statistics_lines(const statistics& s) {
@@ -246,13 +289,21 @@ std::string check_output_shape(int sample_count) {
 // ---------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------
-bool spider_write(int sample_count, int row_count, int slice_count, const float* volume,
-                  const std::string& path, std::FILE* out, std::string& error) {
-    // Open first: a destination that cannot be written fails before the
-    // statistics are printed.
+volume_writer::~volume_writer() { discard(); }
+
+void volume_writer::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool volume_writer::open(const std::string& path, int sample_count, int row_count, int slice_count,
+                         std::string& error) {
+    discard();
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 &&
-        (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+    if (path.empty() || (::stat(path.c_str(), &st) == 0 &&
+                         (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0))) {
         error = "cannot open output volume \"" + path + "\" for writing";
         return false;
     }
@@ -260,51 +311,86 @@ bool spider_write(int sample_count, int row_count, int slice_count, const float*
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temporary = folder + "." + base + ".XXXXXX";
-    const int fd = path.empty() ? -1 : ::mkstemp(temporary.data());
+    const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         error = "cannot open output volume \"" + path + "\" for writing: " + std::strerror(errno);
         return false;
     }
-    bool ok = true;
-    {
-        fd_closer closer{fd};
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+    fd_ = fd;
+    temporary_ = temporary;
+    path_ = path;
+    sample_count_ = sample_count;
+    row_count_ = row_count;
+    slice_count_ = slice_count;
+    stats_ = running_statistics();
+    failure_ = 0;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    // The header, which carries the statistics, is written last.
+    const std::int64_t header_bytes =
+        4 * std::int64_t{sample_count} * (256 / sample_count + (256 % sample_count != 0 ? 1 : 0));
+    if (::lseek(fd_, header_bytes, SEEK_SET) != header_bytes) failure_ = errno ? errno : EIO;
+    return true;
+}
 
-        const std::int64_t count = std::int64_t{sample_count} * row_count * slice_count;
-        const statistics stats = compute_statistics(volume, count);
-        std::fputs(statistics_lines(stats).c_str(), out);
-        std::fflush(out);
+void volume_writer::add(const float* values, std::int64_t count) {
+    stats_.add(values, count);
+    if (failure_ != 0) return;
+    constexpr std::int64_t chunk = 1 << 16;
+    buffer_.resize(chunk);
+    for (std::int64_t done = 0; done < count; done += chunk) {
+        const std::int64_t n = std::min(chunk, count - done);
+        for (std::int64_t i = 0; i < n; ++i)
+            buffer_[i] = std::bit_cast<float>(to_big(std::bit_cast<std::uint32_t>(values[done + i])));
+        errno = 0;
+        if (!write_fully(fd_, buffer_.data(), 4 * n)) {
+            failure_ = errno ? errno : EIO;
+            return;
+        }
+    }
+}
 
+bool volume_writer::finish(std::FILE* out, std::string& error) {
+    const statistics stats = stats_.result();
+    std::fputs(statistics_lines(stats).c_str(), out);
+    std::fflush(out);
+    if (failure_ == 0) {
         const std::time_t now = std::time(nullptr);
         std::tm when{};
         localtime_r(&now, &when);
         const std::vector<unsigned char> head =
-            header_records(sample_count, row_count, slice_count, stats, when);
-        ok = write_fully(fd, head.data(), static_cast<std::int64_t>(head.size()));
-
-        // Rows go out in chunks through one conversion buffer.
-        constexpr std::int64_t chunk = 1 << 18;
-        std::unique_ptr<float[]> buffer(new float[chunk]);
-        for (std::int64_t done = 0; ok && done < count; done += chunk) {
-            const std::int64_t n = std::min(chunk, count - done);
-            std::memcpy(buffer.get(), volume + done, sizeof(float) * n);
-            reverse_words(buffer.get(), n);
-            ok = write_fully(fd, buffer.get(), 4 * n);
-        }
-        if (ok) {
-            ok = ::close(closer.fd) == 0;
-            closer.fd = -1;
+            header_records(sample_count_, row_count_, slice_count_, stats, when);
+        std::int64_t done = 0;
+        while (done < static_cast<std::int64_t>(head.size())) {
+            const ssize_t n = ::pwrite(fd_, head.data() + done, head.size() - done, done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failure_ = errno ? errno : EIO;
+                break;
+            }
+            done += n;
         }
     }
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        error = "cannot write output volume \"" + path + "\": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
+    if (failure_ == 0 && ::close(fd_) != 0) failure_ = errno ? errno : EIO;
+    else if (failure_ != 0) ::close(fd_);
+    fd_ = -1;
+    if (failure_ == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = errno ? errno : EIO;
+    if (failure_ != 0) {
+        error = "cannot write output volume \"" + path_ + "\": " + std::strerror(failure_);
+        discard();
         return false;
     }
+    temporary_.clear();
     return true;
+}
+
+bool spider_write(int sample_count, int row_count, int slice_count, const float* volume,
+                  const std::string& path, std::FILE* out, std::string& error) {
+    volume_writer writer;
+    if (!writer.open(path, sample_count, row_count, slice_count, error)) return false;
+    writer.add(volume, std::int64_t{sample_count} * row_count * slice_count);
+    return writer.finish(out, error);
 }
 
 }  // namespace gaveron

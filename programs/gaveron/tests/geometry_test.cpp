@@ -130,22 +130,25 @@ symmetrized run_core(const std::vector<float>& v, int samples, int rows, float p
     symmetrized s;
     s.samples = samples;
     s.length = length;
-    const volume_shape shape{samples, rows, samples};
-    EXPECT_EQ(derive_grid(pixel, inner, outer, s.grid), grid_problem::none);
-    EXPECT_TRUE(derive_copies(delta_z, pixel, rows, s.copies));
-    rebuild_plan plan;
-    EXPECT_TRUE(derive_rebuild(length, s.copies, plan));
-    std::vector<float> polar(std::size_t(s.grid.rings()) * s.grid.angular_samples * rows);
-    std::vector<float> unit(std::size_t(s.grid.rings()) * s.grid.angular_samples * s.copies.fine_steps);
-    std::vector<float> fine(std::size_t(samples) * samples * plan.planes(), NAN);
-    s.output.assign(std::max(v.size(), std::size_t(samples) * samples * length), NAN);
-    std::copy(v.begin(), v.end(), s.output.begin());
+    symmetry_job job;
+    job.shape = {samples, rows, samples};
+    job.input = memory_view(job.shape, v.data());
+    EXPECT_EQ(derive_grid(pixel, inner, outer, job.grid), grid_problem::none);
+    EXPECT_TRUE(derive_copies(delta_z, pixel, rows, job.copies));
+    EXPECT_TRUE(derive_rebuild(length, job.copies, job.plan));
+    job.delta_phi = delta_phi;
+    s.grid = job.grid;
+    s.copies = job.copies;
+    std::vector<float> unit(std::size_t(job.grid.rings()) * job.grid.angular_samples * job.copies.fine_steps);
     captured out;
-    work(shape, s.output.data(), polar.data(), s.grid, out.file());
-    EXPECT_EQ(symmetry(polar.data(), unit.data(), samples, rows, fine.data(), s.output.data(),
-                       delta_phi, s.copies, s.grid, plan, true, out.file()),
+    int slices = 0;
+    EXPECT_EQ(symmetrize(job, unit.data(), out.file(),
+                         [&](const float* slice) {
+                             s.output.insert(s.output.end(), slice, slice + samples * samples);
+                             ++slices;
+                         }),
               symmetry_end::complete);
-    s.output.resize(std::size_t(samples) * samples * length);
+    EXPECT_EQ(slices, length);
     s.console = out.text();
     return s;
 }
