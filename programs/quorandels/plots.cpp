@@ -121,8 +121,8 @@ struct histogram_tables {
     label_table label_bars{};
 };
 
-// Steps 5 to 11 of every histogram: bitmap, areas, plot, scales, texts,
-// bars, then screen or print.
+// What every histogram draws once its bars are counted: bitmap, areas,
+// plot, scales, texts, bars, then screen or print.
 void draw_histogram(plot_target& target, const histogram_style& style, const histogram_bins& bins,
                     const histogram_tables& tables) {
     if (!select_bitmap(target)) return;
@@ -304,9 +304,9 @@ struct scatter_style {
     const char* y_label;
 };
 
-// Steps 4 to 14 of the skeleton, from the window on. The hard copy opens
-// right after the page setup (the caller did it) or, for X against Y, once
-// the bitmap is the target.
+// A scatter plot from its window on, once the bounds are known. The hard
+// copy opens right after the page setup (the caller did it) or, for X
+// against Y, once the bitmap is the target.
 void draw_scatter(plot_target& target, const scatter_style& style, const scatter_bounds& bounds, int points,
                   values across, values upwards, bool hard_copy_after_bitmap) {
     if (!open_window(target, style.window_title)) return;
