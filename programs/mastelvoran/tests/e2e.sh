@@ -36,10 +36,10 @@ chmod +x record-shell
 SHELL=$work/record-shell "$bin" > stdout 2> stderr &
 pid=$!
 
-# Window by exact title, waiting up to 10 s.
+# Window by exact title, waiting up to 10 s (or $2 tenths of a second).
 find_window() {
     n=0
-    while [ $n -lt 100 ]; do
+    while [ $n -lt "${2:-100}" ]; do
         w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         kill -0 "$pid" 2>/dev/null || return 1
@@ -90,9 +90,16 @@ answer_file_dialog() {
 main=$(find_window "Countour parameters") || fail "no parameter dialog"
 click_field "$main" 88 104 40 14 201 135          # Select File
 answer_file_dialog "Open File" "$work/volume.dat"
-sleep 0.3
-click_field "$main" 24 104 40 14 201 135          # Plot
-find_window "Contour Plotter" > /dev/null || fail "no plot window"
+# Plot is enabled once the load is done; a press that came too early is lost,
+# and one that came twice is ignored by the browser, so simply press again.
+tries=0
+plotted=
+while [ $tries -lt 5 ] && [ -z "$plotted" ]; do
+    click_field "$main" 24 104 40 14 201 135      # Plot
+    plotted=$(find_window "Contour Plotter" 20)
+    tries=$((tries + 1))
+done
+[ -n "$plotted" ] || fail "no plot window"
 sections=$(find_window "Sections") || fail "no sections dialog"
 click_field "$sections" 31 25 40 14 104 103       # Next: section 2
 click_field "$sections" 31 49 40 14 104 103       # Print
