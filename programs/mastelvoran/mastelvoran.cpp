@@ -116,17 +116,19 @@ void open(float* spider_volume, int& sample_count, int& row_count, int& slice_co
           std::string& file_name) {
     const std::string filter = text::padded("Spider dat file (*.dat,*.DAT)|*.dat;*.DAT|All files|*.*|", 256);
     wselectfile2(filter, 128, file_name, "Open File");
+    // The whole path is loaded even when the 256 columns of file_name (kept
+    // for the section labels) cannot hold it.
+    const std::string path(text::trim(file_name));
     file_name = text::padded(file_name, variables::file_name_width);
     if (winfodialog(4) != 1) {
         error_box("No file selected.");
         return;
     }
 
-    // Loaded into the module's volume only after the header and the file
-    // size have been checked, so a refused file leaves the previous state.
-    // A directory opens for reading but cannot be read: refuse it like any
+    // The reader fills the volume only after the header and the file size
+    // have been checked, so a refused file leaves the previous state. A
+    // directory opens for reading but cannot be read: it is refused like a
     // file that cannot be opened, rather than stopping on the failed read.
-    const std::string path(text::trim(file_name));
     std::error_code error;
     spider::volume_info info;
     const spider::status status = std::filesystem::is_directory(path, error)
@@ -180,7 +182,6 @@ struct browser {
     int sample_count, row_count;
     int window, bitmap;
     const float* levels;
-    int contour_steps;
 };
 
 // One drawing: the bitmap first, then the window shows it. A hard copy that
@@ -253,7 +254,7 @@ void plot(const float* spider_volume, int sample_count, int row_count, int slice
     wdialogshow(1200, 700);
 
     const browser b{spider_volume, sample_count, row_count, contour_window, contour_bitmap,
-                    contour_levels.data(), contour_steps};
+                    contour_levels.data()};
     int print_flag = 0;
     int section = first_section;
     int type = 0;
