@@ -332,6 +332,7 @@ double phi_residual(const float* P, const polar_grid& grid, const trial_geometry
 
 double z_residual(const float* P, const polar_grid& grid, const trial_geometry& g, scan_workspace& w) {
     const std::int64_t rings = grid.rings(), angles = grid.angular_samples;
+    if (w.terms.size() < static_cast<std::size_t>(rings * angles)) w.terms.resize(rings * angles);
     double* terms = w.terms.data();
     double R = 0.0;
     for (int k = 0; k < g.fine_steps; ++k) {
@@ -367,7 +368,6 @@ void run_scan(scan_kind kind, const float* P, int row_count, float pixel_size, f
         w.s1.resize(rings);
         w.s2.resize(rings);
     }
-    if (!phi && w.terms.size() < static_cast<std::size_t>(samples)) w.terms.resize(samples);
 
     const trial_geometry phi_fixed = phi ? phi_geometry(delta_z, pixel_size, row_count) : trial_geometry{};
     const double centre = phi ? delta_phi : delta_z;
