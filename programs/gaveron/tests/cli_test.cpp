@@ -2,7 +2,9 @@
 // tiny volumes and documents that each test writes itself.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +221,29 @@ TEST_F(Cli, UnwritableOutputFailsAfterTheStatistics) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");  // the output is opened before the statistics are printed
     EXPECT_NE(r.err.find("cannot open output"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
+    // A file-size limit inherited by the child makes its writes fail midway.
+    write_text(dir.file("out.spi"), "older output");
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 64 * 1024;
+    struct sigaction ignore {}, old_action;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old_action);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const result r = run(GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "200"}), dir);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    sigaction(SIGXFSZ, &old_action, nullptr);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);  // statistics came first
+    EXPECT_NE(r.err.find("cannot write output"), std::string::npos) << r.err;
+    EXPECT_EQ(read_bytes(dir.file("out.spi")), "older output");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 3);  // in.spi, sym.doc, out.spi: no partial file left
 }
 
 }  // namespace
