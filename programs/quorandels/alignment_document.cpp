@@ -61,15 +61,16 @@ read_result read_alignment_document(std::string_view path, const configuration& 
     for (;;) {
         spider::read_status status = read_one(reader, config, registers);
         if (status == spider::read_status::end_of_file || status == spider::read_status::cut_short) break;
+        if (static_cast<std::size_t>(result.record_count) == capacity) {
+            // Something beyond the arrays: it and the rest stay unread, and
+            // unchecked.
+            result.records_left = true;
+            break;
+        }
         if (status == spider::read_status::bad_value) {
             result.outcome = read_outcome::bad_value;
             result.bad_record = result.record_count + 1;
             return result;
-        }
-        if (static_cast<std::size_t>(result.record_count) == capacity) {
-            // A complete record beyond the arrays: it and the rest stay unread.
-            result.records_left = true;
-            break;
         }
         const std::size_t i = static_cast<std::size_t>(result.record_count);
         arrays.reference_numbers[i] = registers[0];
