@@ -1,7 +1,5 @@
 #include "gaveron/run.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cmath>
 #include <memory>
@@ -17,8 +15,8 @@ namespace gaveron {
 
 namespace {
 
-// Copies further apart than this many per run are refused as absurd: the
-// averaging would not finish in any useful time.
+// More helical copies than this are refused as absurd (a rise of a tiny
+// fraction of a pixel): the averaging would not finish in any useful time.
 constexpr int copy_count_limit = 1'000'000;
 
 struct refusal {
@@ -37,31 +35,6 @@ std::string number_text(float value) {
     std::snprintf(buffer, sizeof buffer, "%g", double(value));
     return buffer;
 }
-
-// A work block: anonymous memory taken in one piece and asked for huge
-// pages, since first-touch faults on 4 KiB pages would otherwise cost more
-// than the computation. Pages not touched are never resident.
-class work_block {
-public:
-    explicit work_block(std::int64_t reals) {
-        bytes_ = static_cast<std::size_t>(std::max<std::int64_t>(reals, 1)) * sizeof(float);
-        void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) return;
-        ::madvise(p, bytes_, MADV_HUGEPAGE);
-        data_ = static_cast<float*>(p);
-    }
-    ~work_block() {
-        if (data_) ::munmap(data_, bytes_);
-    }
-    work_block(const work_block&) = delete;
-    work_block& operator=(const work_block&) = delete;
-    float* get() const { return data_; }
-    explicit operator bool() const { return data_ != nullptr; }
-
-private:
-    float* data_ = nullptr;
-    std::size_t bytes_ = 0;
-};
 
 // Symmetry of the last record: registers 1 and 2 (delta_phi, delta_z).
 // A record cut short by the end of the file replaces only what it holds.
@@ -205,7 +178,7 @@ int run_gaveron(const configuration& config, int argc, const char* const* argv, 
     // -- Computation -------------------------------------------------------------
     // Only the symmetrized unit is held whole; the input is read in place
     // and everything else streams (see symmetrize).
-    work_block unit(unit_size);
+    std::unique_ptr<float[]> unit(new (std::nothrow) float[static_cast<std::size_t>(unit_size)]);
     if (!unit) return refuse("cannot allocate the work block of the symmetrized unit");
     mapped_input input;
     if (!input.open(header, input_path, error)) return refuse(error);

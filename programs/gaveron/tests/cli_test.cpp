@@ -128,6 +128,18 @@ TEST_F(Cli, ConfigurationsAgreeAndIgnoreSurplusArguments) {
     EXPECT_EQ(short_form.size(), std::size_t(4 * 24 * 24 * 30));
 }
 
+TEST_F(Cli, LastRecordWinsAndACutShortOneKeepsMissingValues) {
+    write_text(dir.file("sym.doc"), std::string(symmetry_document) + "    3 2   45.000000");
+    ASSERT_EQ(run(GAVERON_LONG_PATH, arguments(), dir).status, 0);
+    const std::string cut_short = voxel_bytes(dir.file("out.spi"));
+    write_text(dir.file("sym.doc"), " ;sym\n    3 2   45.000000    3.000000\n");
+    ASSERT_EQ(run(GAVERON_LONG_PATH, arguments(), dir).status, 0);
+    EXPECT_EQ(voxel_bytes(dir.file("out.spi")), cut_short);
+    write_text(dir.file("sym.doc"), " ;sym\n    3 2   30.000000    3.000000\n");
+    ASSERT_EQ(run(GAVERON_LONG_PATH, arguments(), dir).status, 0);
+    EXPECT_NE(voxel_bytes(dir.file("out.spi")), cut_short);
+}
+
 TEST_F(Cli, PathsWithBlanksAndShellCharacters) {
     const std::string odd = "in put;$(touch x)'\".spi";
     std::filesystem::rename(dir.file("in.spi"), dir.file(odd));
