@@ -398,6 +398,13 @@ void run_scan(scan_kind kind, const float* P, int row_count, float pixel_size, f
             }
             if (!phi)
                 for (int k = 0; k < g.fine_steps; ++k) print_z_step(g, k, samples, out);
+            // A trial whose every copy lies below row 1 compares nothing.
+            bool any_copy = false;
+            for (int k = 0; k < g.fine_steps && !any_copy; ++k) any_copy = w.used[k] > 0;
+            if (!any_copy) {
+                if (progress) progress(i);
+                continue;
+            }
             const double R = phi ? phi_residual(P, grid, g, w) : z_residual(P, grid, g, w);
             outcome.residuals[i - 1] = static_cast<float>(R);
             outcome.has_residual[i - 1] = true;

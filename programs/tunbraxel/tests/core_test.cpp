@@ -281,6 +281,17 @@ TEST(Scan, PhiScanWithoutCopiesKeepsNoResidual) {
     EXPECT_EQ(best_trial(o), 0);
 }
 
+TEST(Scan, TrialWithEveryCopyBelowTheFirstRowHasNoResidual) {
+    // One row: every copy lies below row 1 and is left out of its sum.
+    const polar_grid grid{0, 1, 5};
+    std::vector<float> P(2 * 5, 1.0f);
+    scan_workspace w;
+    scan_outcome o;
+    run_scan(scan_kind::phi, P.data(), 1, 4.0f, 1.0f, 0.0f, grid, 1.0f, w, o, console_stdout, {});
+    EXPECT_FALSE(o.stopped);
+    for (bool has : o.has_residual) EXPECT_FALSE(has);
+}
+
 TEST(Scan, LastRowAcceptedAndOneMoreStops) {
     // Nine rows, one pixel per Angstrom. A rise of 10 rows puts the last
     // copy at z = 8.67: it needs row 9, the last. A rise of 11 needs row 10.

@@ -297,6 +297,10 @@ TEST_F(FrameTest, WithTwentyWindowsOpenAMessageReplacesThePlot) {
     EXPECT_TRUE(s.script_done());
     EXPECT_EQ(s.windows().size(), 20u);
     EXPECT_EQ(lines_starting(s, "message box Error|Maximum of 20 plot windows open").size(), 4u);
+    // Each SEARCH starts again from the fields: six equal results.
+    const std::vector<std::string> results = lines_starting(s, "message box Best Parameters|");
+    ASSERT_EQ(results.size(), 6u);
+    for (const std::string& r : results) EXPECT_EQ(r, results[0]);
 }
 
 // ---------------------------------------------------------------------------
