@@ -285,6 +285,23 @@ TEST_F(Frame, EachScreenPlotOpensAWindowAndCloseRequestsCloseOnlyThatOne) {
     EXPECT_TRUE(dir.shell_commands().empty());
 }
 
+TEST_F(Frame, TwentyFirstWindowIsRefusedUntilOneCloses) {
+    std::vector<hl::action> script{hl::press(plots_dialog, select_file_button), choose_document()};
+    for (int k = 0; k < gui::max_child_windows; ++k) script.push_back(hl::press(plots_dialog, xshift_yshift_button));
+    script.push_back(hl::press(plots_dialog, xshift_yshift_button));
+    script.push_back(hl::answer_box(true));
+    script.push_back(hl::close_window(5));
+    script.push_back(hl::press(plots_dialog, xshift_yshift_button));
+    script.push_back(hl::press(plots_dialog, exit_button));
+    hl::session s(script);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(s.logged("message box Error|Too many plots: close a plot window first."));
+    const auto plots = windows_titled(s, "X-shift vs. Y-shift");
+    ASSERT_EQ(plots.size(), 21u);
+    EXPECT_EQ(plots.back().handle, 5);
+    EXPECT_GT(plots.back().bitmap, 0);
+}
+
 TEST_F(Frame, WindowTitlesOfTheScreenPlots) {
     std::vector<hl::action> script{hl::press(plots_dialog, select_file_button), choose_document()};
     for (int id : plot_button_ids) {
