@@ -35,7 +35,7 @@ struct file_handle {
 };
 
 // Leading and trailing blanks of path are ignored. Gives handle.fd -1 and
-// size -1 when the file cannot be opened.
+// size -1 when the file cannot be opened or is not a regular file.
 void open_spider(std::string_view path, file_handle& handle, std::int64_t& size);
 // One read of size bytes; status::short_read when fewer arrive.
 status read_spider_file(file_handle& handle, unsigned char* buffer, std::int64_t size);

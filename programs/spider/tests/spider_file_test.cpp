@@ -158,6 +158,7 @@ TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
     std::vector<float> volume(4);
     spider::volume_info info;
     EXPECT_EQ(spider::load_volume(dir.file("absent"), volume.data(), 4, info), status::cannot_open);
+    EXPECT_EQ(spider::load_volume(dir.path().string(), volume.data(), 4, info), status::cannot_open);
     EXPECT_STREQ(spider::describe(status::short_read), "ERROR IN FILE READ!");
 }
 
