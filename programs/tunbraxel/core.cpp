@@ -195,9 +195,8 @@ bool copy_shift(double m, double rotation, double inverse_step, int angular_samp
 // ===========================================================================
 namespace {
 
-// Where the copies of one trial lie. The axial position depends on the copy
-// and the fine step only, and the angular offset on the copy only, so one
-// table serves every ring and angle of the trial.
+// Where the loops of a trial would stop: the first copy, in the order the
+// loops meet them, that needs a row beyond the last.
 struct copy_tables {
     bool stops = false;  // some copy needs a row beyond the last
     int stop_k = 0, stop_m = 0;
@@ -209,7 +208,10 @@ double axial_position(const trial_geometry& g, int m, int k) {
     return static_cast<double>(m) * g.pixel_rise + static_cast<double>(k) * g.fine_step + g.z0;
 }
 
-// False when an angular offset is not a number: the trial gets no residual.
+// The copies of one trial. The axial position depends on the copy and the
+// fine step only, and the angular offset on the copy only, so one table
+// serves every ring and angle of the trial. False when an angular offset is
+// not a number: the trial gets no residual.
 bool build_tables(const trial_geometry& g, double rotation, double inverse_step, int row_count,
                   const polar_grid& grid, scan_workspace& w, copy_tables& t) {
     const std::int64_t plane = std::int64_t{grid.rings()} * grid.angular_samples;
