@@ -396,14 +396,21 @@ public:
         case rc::label:
         case rc::picture:
         case rc::group_box: {
-            if (f.ex_style & 0x1u) {  // raised frame around the label
+            // Edges: 0x1 a raised (modal) frame, 0x200 a sunken one, 0x20000
+            // a static (etched) one.
+            if (f.ex_style & (0x1u | 0x200u | 0x20000u)) {
                 place(x, y, w, h);
-                XtSetArg(args[n], XmNshadowType, XmSHADOW_OUT), ++n;
-                XtSetArg(args[n], XmNshadowThickness, 2), ++n;
+                int shadow = XmSHADOW_ETCHED_IN;
+                if (f.ex_style & 0x200u) shadow = XmSHADOW_IN;
+                if (f.ex_style & 0x1u) shadow = XmSHADOW_OUT;
+                XtSetArg(args[n], XmNshadowType, shadow), ++n;
+                XtSetArg(args[n], XmNshadowThickness, 1), ++n;
+                XtSetArg(args[n], XmNmarginWidth, 0), ++n;
+                XtSetArg(args[n], XmNmarginHeight, 0), ++n;
                 fw.outer = XmCreateFrame(parent, const_cast<char*>("frame"), args, Cardinal(n));
                 XtManageChild(fw.outer);
                 parent = fw.outer;
-                place(0, 0, Dimension(std::max(1, w - 4)), Dimension(std::max(1, h - 4)));
+                place(0, 0, Dimension(std::max(1, w - 2)), Dimension(std::max(1, h - 2)));
             } else {
                 place(x, y, w, h);
             }
@@ -490,13 +497,14 @@ public:
         }
         case rc::list_box: {
             place(x, y, w, h);
-            XtSetArg(args[n], XmNselectionPolicy, XmBROWSE_SELECT), ++n;
+            XtSetArg(args[n], XmNselectionPolicy, (f.style & 0x800u) ? XmEXTENDED_SELECT : XmBROWSE_SELECT), ++n;
             XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT), ++n;
             XtSetArg(args[n], XmNscrollBarDisplayPolicy, XmSTATIC), ++n;
             fw.main = XmCreateScrolledList(parent, const_cast<char*>("list"), args, Cardinal(n));
             fw.outer = XtParent(fw.main);
             XtVaSetValues(fw.outer, XmNx, x, XmNy, y, XmNwidth, w, XmNheight, h, nullptr);
             XtAddCallback(fw.main, XmNbrowseSelectionCallback, list_cb, ref);
+            XtAddCallback(fw.main, XmNextendedSelectionCallback, list_cb, ref);
             XtAddCallback(fw.main, XmNdefaultActionCallback, list_cb, ref);
             break;
         }
@@ -558,9 +566,12 @@ public:
             unsigned char type = XmSTRING;
             XtVaGetValues(fw->main, XmNlabelType, &type, nullptr);
             if (type != XmPIXMAP) {
-                Dimension width = 0;
-                XtVaGetValues(fw->main, XmNwidth, &width, nullptr);
-                std::string text = f.kind == rc::label ? wrap(f.text, std::max(1, int(width) - 2)) : f.text;
+                Dimension width = 0, height = 0;
+                XtVaGetValues(fw->main, XmNwidth, &width, XmNheight, &height, nullptr);
+                // Only a label tall enough for two lines wraps its caption.
+                int line = font ? font->ascent + font->descent : 14;
+                bool wraps = f.kind == rc::label && int(height) >= 2 * line;
+                std::string text = wraps ? wrap(f.text, std::max(1, int(width) - 2)) : f.text;
                 XmString s = make_string(text);
                 XtVaSetValues(fw->main, XmNlabelString, s, nullptr);
                 XmStringFree(s);
