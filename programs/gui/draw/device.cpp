@@ -230,6 +230,153 @@ void fill_pieces(const shape& s, int colour, const rect& clip) {
     });
 }
 
+namespace {
+
+// Figures are pre-drawn at this many sub-pixel offsets per axis.
+constexpr int stamp_phases = 4;
+
+struct stamp_set {
+    int size = 0, half = 0;
+    std::vector<std::vector<unsigned char>> coverage;  // per phase, size x size
+};
+
+stamp_set make_stamps(const shape& filled, const shape& outlined, double outline_width, double extent,
+                      double scale) {
+    stamp_set set;
+    set.half = int(std::ceil(extent * scale + outline_width * scale)) + 2;
+    set.size = 2 * set.half + 1;
+    for (int py = 0; py < stamp_phases; ++py)
+        for (int px = 0; px < stamp_phases; ++px) {
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, set.size, set.size);
+            cairo_t* cr = cairo_create(s);
+            // The figure's origin sits px/4, py/4 past the centre pixel's corner.
+            cairo_translate(cr, set.half + double(px) / stamp_phases, set.half + double(py) / stamp_phases);
+            cairo_scale(cr, scale, -scale);
+            filled.replay(cr);
+            cairo_fill(cr);
+            cairo_set_line_width(cr, outline_width);
+            outlined.replay(cr);
+            cairo_stroke(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(s);
+            std::vector<unsigned char> cover(std::size_t(set.size) * std::size_t(set.size));
+            const unsigned char* data = cairo_image_surface_get_data(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            for (int y = 0; y < set.size; ++y)
+                std::copy(data + y * stride, data + y * stride + set.size, cover.begin() + std::ptrdiff_t(y) * set.size);
+            cairo_surface_destroy(s);
+            set.coverage.push_back(std::move(cover));
+        }
+    return set;
+}
+
+struct marker_figure {
+    shape filled, outlined;
+    double outline_width, extent;
+};
+
+const cairo_user_data_key_t figure_key{};
+
+cairo_status_t render_marker(cairo_scaled_font_t* font, unsigned long, cairo_t* cr, cairo_text_extents_t* extents) {
+    const auto* figure = static_cast<const marker_figure*>(
+        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &figure_key));
+    if (!figure) return CAIRO_STATUS_USER_FONT_ERROR;
+    // Glyph units are extents: back to layout units about the origin.
+    const double k = 1.0 / figure->extent;
+    cairo_scale(cr, k, k);
+    figure->filled.replay(cr);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, figure->outline_width);
+    figure->outlined.replay(cr);
+    cairo_stroke(cr);
+    *extents = {-1.5, -1.5, 3, 3, 0, 0};
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// A font face of one glyph, index 1: the figure. A new face for every
+// figure, as cairo caches glyphs by face.
+cairo_font_face_t* marker_font(const shape& filled, const shape& outlined, double outline_width, double extent) {
+    cairo_font_face_t* face = cairo_user_font_face_create();
+    cairo_user_font_face_set_render_glyph_func(face, render_marker);
+    auto* figure = new marker_figure{filled, outlined, outline_width, extent};
+    cairo_font_face_set_user_data(face, &figure_key, figure,
+                                  [](void* p) { delete static_cast<marker_figure*>(p); });
+    return face;
+}
+
+}  // namespace
+
+void stamp(const shape& filled, const shape& outlined, double outline_width, double extent,
+           const std::vector<double>& places, int colour, const rect& clip) {
+    if (places.empty() || (filled.empty() && outlined.empty())) return;
+    if (cairo_surface_t* s = target_surface();
+        s && cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24) {
+        const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
+        const double scale = height;
+        const stamp_set set = make_stamps(filled, outlined, outline_width, extent, scale);
+        // The clip in whole pixels (its edges are pixel edges on screen).
+        const int cx0 = std::max(0, int(std::lround(clip.x0 * scale)));
+        const int cx1 = std::min(width, int(std::lround(clip.x1 * scale)));
+        const int cy0 = std::max(0, int(std::lround(height - clip.y1 * scale)));
+        const int cy1 = std::min(height, int(std::lround(height - clip.y0 * scale)));
+        const std::uint32_t rgb = palette_rgb(colour);
+        const int cr = int(rgb >> 16 & 0xFF), cg = int(rgb >> 8 & 0xFF), cb = int(rgb & 0xFF);
+        cairo_surface_flush(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (std::size_t k = 0; k + 1 < places.size(); k += 2) {
+            const double dx = places[k] * scale, dy = height - places[k + 1] * scale;
+            if (!(std::fabs(dx) < 1e6 && std::fabs(dy) < 1e6)) continue;
+            const double qx = std::round(dx * stamp_phases) / stamp_phases;
+            const double qy = std::round(dy * stamp_phases) / stamp_phases;
+            const int ix = int(std::floor(qx)), iy = int(std::floor(qy));
+            const int phase = int(std::lround((qy - iy) * stamp_phases)) * stamp_phases +
+                              int(std::lround((qx - ix) * stamp_phases));
+            const std::vector<unsigned char>& cover = set.coverage[std::size_t(phase)];
+            const int x0 = ix - set.half, y0 = iy - set.half;
+            for (int v = std::max(0, cy0 - y0); v < set.size && y0 + v < cy1; ++v) {
+                auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y0 + v) * stride);
+                const unsigned char* c = cover.data() + std::ptrdiff_t(v) * set.size;
+                for (int u = std::max(0, cx0 - x0); u < set.size && x0 + u < cx1; ++u) {
+                    const int a = c[u];
+                    if (!a) continue;
+                    std::uint32_t& p = row[x0 + u];
+                    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                    p = std::uint32_t((r * (255 - a) + cr * a + 127) / 255) << 16 |
+                        std::uint32_t((g * (255 - a) + cg * a + 127) / 255) << 8 |
+                        std::uint32_t((b * (255 - a) + cb * a + 127) / 255);
+                }
+            }
+        }
+        cairo_surface_mark_dirty(s);
+        mark_changed(s);
+    }
+    // Print: the figure becomes the one glyph of a font and every marker a
+    // glyph of it, a few bytes each instead of a path each.
+    const capture& cap = state().hardcopy;
+    if (!cap.collecting || !cap.surface) return;
+    cairo_font_face_t* face = marker_font(filled, outlined, outline_width, extent);
+    std::vector<cairo_glyph_t> glyphs;
+    glyphs.reserve(places.size() / 2);
+    for (std::size_t k = 0; k + 1 < places.size(); k += 2)
+        if (std::fabs(places[k]) < 1e4 && std::fabs(places[k + 1]) < 1e4)
+            glyphs.push_back({1, places[k], places[k + 1]});
+    each_target(
+        clip,
+        [&](cairo_t* cr) {
+            set_colour(cr, colour);
+            cairo_set_font_face(cr, face);
+            // Glyph space is layout space about the marker's place, y upwards
+            // as everywhere else here.
+            cairo_matrix_t m;
+            cairo_matrix_init_scale(&m, extent, extent);
+            cairo_set_font_matrix(cr, &m);
+            cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+        },
+        /*to_screen=*/false);
+    cairo_font_face_destroy(face);
+}
+
 void hatch(const shape& s, int colour, double spacing, double angle, double line_width,
            const rect& clip) {
     if (s.empty() || !(spacing > 0)) return;

@@ -107,6 +107,12 @@ void fill(const shape& s, int colour, const rect& clip, bool to_screen = true);
 // Parallel lines at angle (degrees) and spacing across the inside of s.
 void hatch(const shape& s, int colour, double spacing, double angle, double line_width,
            const rect& clip);
+// The same small figure (filled part, outlined part, both drawn about the
+// origin and reaching at most extent from it) in one colour at many places
+// (x, y pairs). Bitmaps get it stamped from a few pre-drawn copies, which is
+// what makes a 100,000-point scatter plot quick; print gets the paths.
+void stamp(const shape& filled, const shape& outlined, double outline_width, double extent,
+           const std::vector<double>& places, int colour, const rect& clip);
 // Fills the region white on the selected target only (a clear, not a drawing).
 void clear_target(const rect* region);
 

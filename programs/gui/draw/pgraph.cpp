@@ -720,13 +720,11 @@ void add_marker(int m, double x, double y, double r, shape& filled, shape& outli
     }
 }
 
-void paint_markers(const shape& filled, const shape& outlined, int colour, const rect& clip) {
-    fill_pieces(filled, colour, clip);
-    pen p;
-    p.colour = colour;
-    p.width = tick_width;
-    p.round = false;
-    stroke_pieces(outlined, p, clip);
+// Marker m at every place (x, y pairs).
+void paint_markers(int m, const std::vector<double>& places, int colour, const rect& clip) {
+    shape filled, outlined;
+    add_marker(m, 0, 0, marker_radius, filled, outlined);
+    stamp(filled, outlined, tick_width, 1.5 * marker_radius, places, colour, clip);
 }
 
 }  // namespace
@@ -832,17 +830,17 @@ rect far_box(const geometry& g) {
 
 void draw_markers(const geometry& g, const set_style& style, const float* x, const float* y, int n,
                   int every, int first) {
-    shape filled, outlined;
+    std::vector<double> places;
     const rect where = g.data_clip();
-    const double slack = 1e-9;
     for (int i = std::max(first, 1); i <= n; i += std::max(every, 1)) {
         const double px = g.x(x[i - 1]), py = g.y(y[i - 1]);
-        if (!std::isfinite(px) || !std::isfinite(py) || !where.contains(px, py, slack)) continue;
-        add_marker(style.marker, px, py, marker_radius, filled, outlined);
+        if (!std::isfinite(px) || !std::isfinite(py) || !where.contains(px, py, 1e-9)) continue;
+        places.push_back(px);
+        places.push_back(py);
     }
     // Markers on the frame stay whole: they are kept by their centre and
     // clipped only at the graphics area.
-    paint_markers(filled, outlined, style.marker_colour, g.graphics);
+    paint_markers(style.marker, places, style.marker_colour, g.graphics);
 }
 
 }  // namespace
@@ -973,9 +971,7 @@ void ipgkeysingle(int set, float x, float y, std::string_view text) {
             stroke(line, set_pen(style, data_width), clip);
         }
         if (p.type == 7 || style.style2 != 0) {
-            shape filled, outlined;
-            add_marker(style.marker, kx + 0.5 * sample, ky, marker_radius, filled, outlined);
-            paint_markers(filled, outlined, style.marker_colour, clip);
+            paint_markers(style.marker, {kx + 0.5 * sample, ky}, style.marker_colour, clip);
         }
     }
     draw_text(trim_right(text), kx + sample + 0.5 * g.em, ky, 0, 0.5, 0, g.text(), clip);
