@@ -50,12 +50,13 @@ namespace {
 // ===========================================================================
 // [Setup]
 // ===========================================================================
-constexpr const char* dialog_font = "Sans-9";
+// Arial-metric: the captions of the programs' dialogs fit their fields.
+constexpr const char* dialog_font = "Liberation Sans-9";
 
 // Xft fonts for every Motif widget: the core fonts are hard to read.
 char rt_table[] = "*renderTable: kit";
 char rt_type[] = "*kit*fontType: FONT_IS_XFT";
-char rt_name[] = "*kit*fontName: Sans";
+char rt_name[] = "*kit*fontName: Liberation Sans";
 char rt_size[] = "*kit*fontSize: 9";
 char* fallback_resources[] = {rt_table, rt_type, rt_name, rt_size, nullptr};
 
