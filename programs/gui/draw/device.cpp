@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "gui/detail.h"
 #include "gui/draw/state.h"
@@ -82,12 +81,9 @@ void shape::rectangle(const rect& r) {
     close();
 }
 
-void shape::replay(cairo_t* cr) const { replay_range(cr, 0, ops_.size(), 0); }
-
-void shape::replay_range(cairo_t* cr, std::size_t op_begin, std::size_t op_end, std::size_t value_begin) const {
-    const double* v = values_.data() + value_begin;
-    for (std::size_t i = op_begin; i < op_end; ++i) {
-        const unsigned char op = ops_[i];
+void shape::replay(cairo_t* cr) const {
+    const double* v = values_.data();
+    for (const unsigned char op : ops_) {
         switch (op) {
             case op_move: cairo_move_to(cr, v[0], v[1]); v += 2; break;
             case op_line: cairo_line_to(cr, v[0], v[1]); v += 2; break;
@@ -123,10 +119,7 @@ void each_target(const rect& clip, Paint paint, bool to_screen = true) {
     auto run = [&](cairo_t* cr) {
         cairo_rectangle(cr, clip.x0, clip.y0, clip.width(), clip.height());
         cairo_clip(cr);
-        if constexpr (std::is_invocable_v<Paint, cairo_t*, bool>)
-            paint(cr, cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE);
-        else
-            paint(cr);
+        paint(cr);
         cairo_destroy(cr);
     };
     if (s) {
@@ -200,34 +193,6 @@ void fill(const shape& s, int colour, const rect& clip, bool to_screen) {
             cairo_fill(cr);
         },
         to_screen);
-}
-
-void stroke_pieces(const shape& s, const pen& p, const rect& clip) {
-    if (s.empty()) return;
-    // A vector target takes the whole path at once; an image target would
-    // sweep all pieces together, much slower than one by one.
-    each_target(clip, [&](cairo_t* cr, bool vector) {
-        apply_pen(cr, p);
-        if (vector) {
-            s.replay(cr);
-            cairo_stroke(cr);
-        } else {
-            s.replay_pieces(cr, [cr] { cairo_stroke(cr); });
-        }
-    });
-}
-
-void fill_pieces(const shape& s, int colour, const rect& clip) {
-    if (s.empty()) return;
-    each_target(clip, [&](cairo_t* cr, bool vector) {
-        set_colour(cr, colour);
-        if (vector) {
-            s.replay(cr);
-            cairo_fill(cr);
-        } else {
-            s.replay_pieces(cr, [cr] { cairo_fill(cr); });
-        }
-    });
 }
 
 namespace {

@@ -53,33 +53,11 @@ public:
         values_.clear();
     }
     void replay(cairo_t* cr) const;
-    // Replays one subpath at a time, calling paint after each: many small
-    // separate pieces (markers) paint far faster that way than as one path.
-    template <class Paint>
-    void replay_pieces(cairo_t* cr, Paint paint) const;
-
 private:
-    void replay_range(cairo_t* cr, std::size_t op_begin, std::size_t op_end, std::size_t value_begin) const;
     enum op : unsigned char { op_move, op_line, op_curve, op_close, op_circle };
     std::vector<unsigned char> ops_;
     std::vector<double> values_;
 };
-
-template <class Paint>
-void shape::replay_pieces(cairo_t* cr, Paint paint) const {
-    std::size_t begin = 0, value_begin = 0, value = 0;
-    for (std::size_t i = 0; i <= ops_.size(); ++i) {
-        const bool starts = i == ops_.size() || ((ops_[i] == op_move || ops_[i] == op_circle) && i > begin);
-        if (starts && i > begin) {
-            replay_range(cr, begin, i, value_begin);
-            paint();
-            begin = i;
-            value_begin = value;
-        }
-        if (i < ops_.size())
-            value += ops_[i] == op_close ? 0 : ops_[i] == op_curve ? 6 : ops_[i] == op_circle ? 3 : 2;
-    }
-}
 
 // Line types: 0 solid, 1 dashed, 2 dotted, 3 dash-dot; others solid.
 struct pen {
@@ -99,9 +77,6 @@ bool anything_to_draw();
 
 // Painting; clip is the region (layout space) outside which nothing shows.
 void stroke(const shape& s, const pen& p, const rect& clip);
-// Paints each subpath on its own (many small disjoint pieces).
-void stroke_pieces(const shape& s, const pen& p, const rect& clip);
-void fill_pieces(const shape& s, int colour, const rect& clip);
 // to_screen false: the capture alone.
 void fill(const shape& s, int colour, const rect& clip, bool to_screen = true);
 // Parallel lines at angle (degrees) and spacing across the inside of s.

@@ -337,7 +337,6 @@ std::pair<double, double> scale_rows(const geometry& g, const axis_settings& a, 
     return {lo, hi - lo > tol ? hi : hi_edge};
 }
 
-// Along-axis extent of a number, and how far it reaches across the axis.
 text_size number_size(const geometry& g, const std::string& text) { return measure_text(text, g.text()); }
 
 scale_plan plan_scale(const geometry& g, side s, bool numbers) {
