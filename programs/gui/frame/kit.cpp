@@ -21,8 +21,11 @@ namespace gui::frame {
 // [Kit state]
 // ===========================================================================
 namespace {
-backend* installed = nullptr;             // headless session's backend
-std::unique_ptr<backend> display;         // the X backend winitialise opened
+backend* installed = nullptr;  // headless session's backend
+// The X backend winitialise opened; windowclose ends it. A program that stops
+// without windowclose leaves it to the process exit, not to a destructor
+// running after the toolkit's own teardown.
+backend* display = nullptr;
 }  // namespace
 
 kit_state& kit() {
@@ -32,7 +35,7 @@ kit_state& kit() {
 
 void reset_kit() { kit() = kit_state{}; }
 
-backend* active_backend() { return installed ? installed : display.get(); }
+backend* active_backend() { return installed ? installed : display; }
 void install_backend(backend* b) { installed = b; }
 
 void log_line(std::string_view line) {
@@ -195,7 +198,7 @@ void winitialise() {
     kit_state& k = kit();
     if (k.initialised) return;
     if (!installed && !display) {
-        display = open_x11_backend();
+        display = open_x11_backend().release();
         if (!display) {
             std::fputs("Cannot open X display. Check DISPLAY environment variable.\n", stdout);
             std::fflush(stdout);
@@ -233,7 +236,10 @@ void windowclose() {
     k.root_open = false;
     if (!gui::detail::headless_active()) gui::detail::shutdown_drawing();
     if (b) b->shutdown();
-    if (!installed) display.reset();
+    if (!installed) {
+        delete display;
+        display = nullptr;
+    }
     k.initialised = false;
 }
 

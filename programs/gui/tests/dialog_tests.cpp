@@ -232,6 +232,10 @@ TEST_F(frame_test, menus_follow_their_window_and_greyed_states) {
     wmessage(type, m);
     EXPECT_EQ(type, msg_close_request);
     EXPECT_EQ(m.win, 1);
+    // With the net window closed, menu states reach the main window again.
+    windowclosechild(net);
+    wmenusetstate(40007, 1, 1);
+    EXPECT_TRUE(s.logged("menu state 1 40007 1"));
 }
 
 // ---------------------------------------------------------------------------
