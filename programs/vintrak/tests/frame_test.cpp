@@ -306,6 +306,21 @@ TEST_F(Vintrak, HelicalNetPrintsTwiceAndIgnoresTheMainMenuMeanwhile) {
     }
 }
 
+TEST_F(Vintrak, ManyNetsDoNotExhaustTheKit) {
+    // Each net takes a new window and bitmap; closing it gives both back, so
+    // more nets than the kit has bitmaps still draw.
+    const std::string doc = flat_document("a.dat", 4, 90.0f, 10.0f);
+    std::vector<hl::action> script = open_doc(doc);
+    for (int n = 1; n <= gui::max_bitmaps + 2; ++n)
+        script = script + net_actions("5") + std::vector{hl::choose_menu(res::close_item)};
+    script.push_back(exit_program);
+    hl::session s(script);
+    EXPECT_FALSE(run().stopped);
+    EXPECT_TRUE(s.script_done());
+    EXPECT_GT(variables.net_bitmap, 0);
+    EXPECT_GT(variables.net_window, 0);
+}
+
 TEST_F(Vintrak, SubunitCountOutsideTheRangeAsksAgain) {
     const std::string doc = flat_document("a.dat", 4);
     hl::session s(open_doc(doc) + net_actions("0") + std::vector{hl::answer_box(true)} +
