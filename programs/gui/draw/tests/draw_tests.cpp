@@ -219,6 +219,22 @@ TEST_F(Draw, EqualUnitBoundsFallBackToZeroToOne) {
     EXPECT_EQ(numbers.back(), "1.0");
 }
 
+TEST_F(Draw, ReversedUnitsRunTheOtherWay) {
+    // A helical net with a negative rise: 0 at the bottom, -40 at the top.
+    const int b = canvas(400, 400);
+    ipgarea(0.1f, 0.1f, 0.9f, 0.9f);
+    ipgnewplot1(7, 1, 2);
+    ipgunits(0, 0, 360, -40);
+    ipgmarker(1, 14);
+    const float x[] = {0, 360}, y[] = {-40, 0};
+    ipgscatterplot(x, y);
+    EXPECT_TRUE(near(pixel(b, 40, 40), palette_rgb(96)));    // top left
+    EXPECT_TRUE(near(pixel(b, 359, 359), palette_rgb(96)));  // bottom right
+    const auto numbers = gui::draw::scale_numbers('L');
+    EXPECT_EQ(numbers.front(), "0");  // bottom to top
+    EXPECT_EQ(numbers.back(), "-40");
+}
+
 // ===========================================================================
 // Data
 // ===========================================================================
