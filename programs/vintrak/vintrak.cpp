@@ -71,8 +71,7 @@ bool answered_ok() { return winfodialog(4) == 1; }
 bool open(table& key_table, table& delta_phi_table, table& delta_z_table, int& record_count,
           legend_name& name, value_range& angle_range, value_range& rise_range, int document) {
     std::string& open_path = variables.open_path;
-    const std::string filter = text::padded("Spider document files|*.dat;*.DAT|All files|*.*|", 256);
-    wselectfile2(text::trim_right(filter), 128, open_path, "Open File");
+    wselectfile2("Spider document files|*.dat;*.DAT|All files|*.*|", 128, open_path, "Open File");
     // A cancelled dialog leaves the previous path in open_path; reading it
     // again would load the same document twice, so the Open is dropped.
     if (!answered_ok()) return false;
@@ -327,8 +326,7 @@ void print_plots(const char* command) {
 // passed to cp as one quoted word, so no character of it reaches the shell.
 void print_to_file() {
     std::string& save_name = variables.save_name;
-    const std::string filter = text::padded("Postscript files (*.ps)|*.ps|", 256);
-    wselectfile2(text::trim_right(filter), 3, save_name, "Save File");
+    wselectfile2("Postscript files (*.ps)|*.ps|", 3, save_name, "Save File");
     if (!answered_ok()) return;
     const std::string_view destination = text::trim_right(save_name);
     if (destination.empty()) return;
