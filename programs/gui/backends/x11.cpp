@@ -633,6 +633,9 @@ public:
             if (f.style & ws_visible || f.style == 0) create_field(*d, f);
         if (int def = model.default_button())
             if (field_widgets* fw = d->find(def)) XtVaSetValues(d->board, XmNdefaultButton, fw->main, nullptr);
+        // Escape presses the Cancel or Quit button (identifier 2) where there is one.
+        if (field_widgets* fw = d->find(2))
+            if (model.find(2)->kind == rc::push_button) XtVaSetValues(d->board, XmNcancelButton, fw->main, nullptr);
         return d;
     }
 
