@@ -321,6 +321,16 @@ TEST_F(Vintrak, ManyNetsDoNotExhaustTheKit) {
     EXPECT_GT(variables.net_window, 0);
 }
 
+TEST_F(Vintrak, SubunitCountStartsAtTheResourceValue) {
+    const std::string doc = flat_document("a.dat", 4, 90.0f, 10.0f);
+    hl::session s(open_doc(doc) + std::vector{hl::choose_menu(res::helical_net_item),
+                                              hl::press(res::helical_net_dialog, res::ok_button),
+                                              hl::choose_menu(res::close_item), exit_program});
+    run();
+    EXPECT_EQ(variables.net_subunit_count, 100);
+    EXPECT_EQ(variables.net_height[99], 990.0f);
+}
+
 TEST_F(Vintrak, SubunitCountOutsideTheRangeAsksAgain) {
     const std::string doc = flat_document("a.dat", 4);
     hl::session s(open_doc(doc) + net_actions("0") + std::vector{hl::answer_box(true)} +
