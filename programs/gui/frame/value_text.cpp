@@ -107,14 +107,24 @@ std::string g_format(double value, int digits) {
 
 }  // namespace
 
-std::string format_real(float value) { return g_format(value, 5); }
+// No number to write: what a division by zero or an invalid operation left.
+std::optional<std::string> special_text(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    return std::nullopt;
+}
+
+std::string format_real(float value) {
+    if (auto special = special_text(value)) return *special;
+    return g_format(value, 5);
+}
 
 std::string format_real(float value, std::string_view format) {
     std::string_view f = trim(format);
     if (!f.empty() && f.front() == '(') f.remove_prefix(1);
     if (!f.empty() && f.back() == ')') f.remove_suffix(1);
     f = trim(f);
-    if (f.empty()) return format_real(value);
+    if (f.empty() || special_text(value)) return format_real(value);
     char kind = char(std::toupper(static_cast<unsigned char>(f.front())));
     f.remove_prefix(1);
     std::size_t dot = f.find('.');

@@ -18,16 +18,17 @@ std::optional<float> parse_real(std::string_view text);
 
 // A real field's own display: five significant digits, fixed notation for
 // magnitudes from 0.1 to below 100000 ("4.0000", "0.50000", "50.000"), else
-// "0.12345E+06"; zero is "0.0000".
+// "0.12345E+06"; zero is "0.0000"; "NaN", "Infinity", "-Infinity".
 std::string format_real(float value);
 // With a format "(Fw.d)", "(Ew.d)" or "(Gw.d)" (parentheses optional): the
 // value so written, leading blanks dropped; w asterisks when it does not fit.
 // An unreadable format falls back to the field's own display.
 std::string format_real(float value, std::string_view format);
 
-// True when a range is set (minimum not above maximum) and value lies outside.
+// True when a range is set (minimum not above maximum) and value lies
+// outside it; a value that is not a number lies outside every range.
 inline bool outside_range(double value, double minimum, double maximum) {
-    return minimum <= maximum && (value < minimum || value > maximum);
+    return minimum <= maximum && !(value >= minimum && value <= maximum);
 }
 
 // Pixels of dialog units for a font: H is 1.1 times the mean of the

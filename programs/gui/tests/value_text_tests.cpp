@@ -1,6 +1,9 @@
 // Numeric field text: reading (-999 rules), the real display, dialog units.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "gui/frame/value_text.h"
 
 using namespace gui::frame;
@@ -40,7 +43,8 @@ TEST(value_text, real_display_has_five_significant_digits) {
     const row rows[] = {
         {4.0f, "4.0000"}, {0.5f, "0.50000"}, {50.0f, "50.000"}, {0.1f, "0.10000"}, {0.0f, "0.0000"},
         {-1.25f, "-1.2500"}, {12345.0f, "12345."}, {9.99996f, "10.000"}, {123456.0f, "0.12346E+06"},
-        {0.05f, "0.50000E-01"}, {0.7f, "0.70000"},
+        {0.05f, "0.50000E-01"}, {0.7f, "0.70000"}, {std::numeric_limits<float>::infinity(), "Infinity"},
+        {-std::numeric_limits<float>::infinity(), "-Infinity"}, {std::nanf(""), "NaN"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -53,6 +57,7 @@ TEST(value_text, explicit_formats) {
     EXPECT_EQ(format_real(12345.0f, "F4.1"), "****");
     EXPECT_EQ(format_real(1500.0f, "(E10.3)"), "0.150E+04");
     EXPECT_EQ(format_real(2.0f, "(Q9)"), "2.0000");  // unreadable: the field's own display
+    EXPECT_EQ(format_real(std::nanf(""), "(F8.3)"), "NaN");
 }
 
 TEST(value_text, dialog_units_follow_the_font) {
@@ -74,6 +79,8 @@ TEST(value_text, ranges_apply_only_when_set) {
     EXPECT_TRUE(outside_range(0, 1, 10));
     EXPECT_FALSE(outside_range(10, 1, 10));
     EXPECT_TRUE(outside_range(1e9, 0, 1000));
+    EXPECT_TRUE(outside_range(std::nan(""), 0, 1000));
+    EXPECT_FALSE(outside_range(std::nan(""), 1.0, -1.0));
 }
 
 }  // namespace
