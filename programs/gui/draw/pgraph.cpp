@@ -132,7 +132,7 @@ struct geometry {
 
 // The em is this share of the character height (a character cell holds
 // ascenders, descenders and line spacing).
-inline constexpr double em_per_character_height = 0.75;
+inline constexpr double em_per_character_height = 0.8;
 
 bool current_geometry(geometry& g) {
     const double aspect = target_aspect();

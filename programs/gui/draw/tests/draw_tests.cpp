@@ -170,9 +170,13 @@ TEST_F(Draw, LabelledHistogramBarsAreNumberedFromTheUnits) {
     const std::vector<std::string> want = {"-4.0", "-3.0", "-2.0", "-1.0", "0.0", "1.0", "2.0", "3.0"};
     EXPECT_EQ(gui::draw::scale_numbers('B'), want);
     // A bar number outside 1..NB names no bar.
-    const int outside[] = {0, 1, 2, 18};
+    const int outside[] = {0, 1, 3, 18};
     ipgxuserscalehist(outside, 4);
-    EXPECT_EQ(gui::draw::scale_numbers('B'), (std::vector<std::string>{"-4.0", "-3.5"}));
+    EXPECT_EQ(gui::draw::scale_numbers('B'), (std::vector<std::string>{"-4.0", "-3.0"}));
+    // Neighbouring bars are too close for two numbers: the second is left out.
+    const int neighbours[] = {1, 2};
+    ipgxuserscalehist(neighbours, 2);
+    EXPECT_EQ(gui::draw::scale_numbers('B'), (std::vector<std::string>{"-4.0"}));
 }
 
 TEST_F(Draw, CrowdedUserTicksDropNumbersNotTicks) {
