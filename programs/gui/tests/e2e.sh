@@ -1,8 +1,10 @@
 #!/bin/sh
 # Drives the probe program under its own X server with real X events: types
 # into a field, presses Enter (the default button), tabs to the next field,
-# clicks the check box, clicks Apply and finally Exit.
+# clicks the check box, clicks Apply, asks the dialog to close as a window
+# manager would, and finally clicks Exit.
 probe=$1
+wm_close=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$probe" > "$dir/out" &
@@ -56,6 +58,11 @@ sleep 0.3
 at 74 64
 xdotool click 1
 wait_for " applied 7 2.5 1"
+
+# A close from the window manager reports button 2; the dialog stays.
+"$wm_close" "$wid"
+wait_for " close request"
+xdotool search --name "^Kit probe$" > /dev/null || fail "the dialog went away"
 
 at 50 88
 xdotool click 1

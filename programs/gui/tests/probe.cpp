@@ -1,6 +1,7 @@
 // A tiny kit program for the end-to-end test and the no-display check: one
 // dialog with an integer field, a real field, a check box, Apply (the
-// default button) and Exit. Each Apply prints what the fields hold.
+// default button) and Exit. Each Apply prints what the fields hold; a close
+// from the window manager is reported and leaves the dialog up.
 #include <cstdio>
 #include <string>
 
@@ -44,7 +45,11 @@ int run_probe() {
             wdialogputstring(1007, line);
             std::printf(" %s\n", line);
             std::fflush(stdout);
-        } else if (m.param1 == 1006 || m.param1 == 2) {
+        } else if (m.param1 == 2) {
+            // Closed from the window manager: the dialog stays up.
+            std::printf(" close request\n");
+            std::fflush(stdout);
+        } else if (m.param1 == 1006) {
             quit = true;
         }
     }
