@@ -916,7 +916,9 @@ void ipgcontour2(const float* grid, int nx, int ny, const float* levels, const f
     const plot_state& p = plot();
     const int count = p.set_count;
     if (!grid || nx < 2 || ny < 2 || count < 1 || !levels_rise(levels, count) || !current_geometry(g)) return;
-    if (std::size_t(nx) * std::size_t(ny) > (std::size_t(1) << 28)) return;
+    // The tracer keeps four words per grid point; a section of 4096 x 4096
+    // is the most it takes.
+    if (std::size_t(nx) * std::size_t(ny) > (std::size_t(1) << 24)) return;
     repaint_scope scope;
     // Grid index to plot units: the given coordinates, or the grid spread
     // evenly so that its first and last samples and rows lie on the frame.

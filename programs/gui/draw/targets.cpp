@@ -174,7 +174,7 @@ void shutdown_drawing() {
 // ===========================================================================
 void wbitmapcreate(int& handle, int width, int height) {
     handle = -1;
-    if (width < 1 || height < 1 || width > 16384 || height > 16384) return;
+    if (width < 1 || height < 1 || width > 8192 || height > 8192) return;
     draw_state& st = state();
     int slot = 0;
     for (int h = 1; h <= gui::max_bitmaps && !slot; ++h)
