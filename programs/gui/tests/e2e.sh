@@ -1,7 +1,7 @@
 #!/bin/sh
 # Drives the probe program under its own X server with real X events: types
 # into a field, presses Enter (the default button), tabs to the next field,
-# clicks the check box, clicks Apply, asks the dialog to close as a window
+# clicks the check box, Apply and a spinner arrow, asks the dialog to close as a window
 # manager would, and finally clicks Exit.
 probe=$1
 wm_close=$2
@@ -58,6 +58,17 @@ sleep 0.3
 at 74 64
 xdotool click 1
 wait_for " applied 7 2.5 1"
+
+# The integer field's up arrow steps by 1 and stops at the top of its
+# range (1 to 10).
+at 52 7
+for _ in 1 2 3 4; do
+    xdotool click 1
+    sleep 0.1
+done
+at 74 64
+xdotool click 1
+wait_for " applied 10 2.5 1"
 
 # A close from the window manager reports button 2; the dialog stays.
 "$wm_close" "$wid"
