@@ -65,6 +65,10 @@ struct script_error : std::runtime_error {
 //   "message box Error|Symmetry not set!", "window open 3 Helical Net 800x800",
 //   "window close 3", "file dialog Open File", "hardcopy open quorandels.ps",
 //   "hardcopy page", "hardcopy close".
+// The frame also logs "dialog unload 102", "menu state 1 40007 0" (window,
+// item, state), "window open -1" (no free handle), "file answer /abs/path",
+// "file cancel", "shell lp quorandels.ps" (the command still runs) and
+// "delete quorandels.ps".
 struct window_info {
     int handle;
     std::string title;
