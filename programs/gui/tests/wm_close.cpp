@@ -1,18 +1,25 @@
 // Asks a window to close the way a window manager does: a WM_DELETE_WINDOW
-// client message. The test X server runs no window manager of its own.
+// client message. The end-to-end tests run without a window manager, and
+// destroying the window outright would not be a close request.
+//
+//   gui_wm_close <window id>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: gui_wm_close WINDOW-ID\n", stderr);
+    char* end = nullptr;
+    const Window window = argc == 2 ? Window(std::strtoul(argv[1], &end, 0)) : 0;
+    if (window == 0 || *end != '\0') {
+        std::fputs("usage: gui_wm_close <window id>\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return 1;
-    Window window = Window(std::strtoul(argv[1], nullptr, 0));
+    if (display == nullptr) {
+        std::fputs("gui_wm_close: no display\n", stderr);
+        return 1;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -21,6 +28,8 @@ int main(int argc, char** argv) {
     event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    // The message must reach the server before the test looks for its effect.
+    XSync(display, False);
     XCloseDisplay(display);
     return 0;
 }

@@ -3,10 +3,12 @@
 # volume through the file dialog, narrow the radial limit, SEARCH, answer
 # the four "Print?" boxes (No) and the result box, then Exit. SHELL records
 # commands, so nothing is printed.
+#
+#   e2e.sh <tunbraxel>     (XDRIVER: the driver library)
 tunbraxel=$1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cd "$dir" || exit 1
+e2e_name="tunbraxel e2e"
+. "${XDRIVER:?XDRIVER names the end-to-end driver library}"
+begin
 
 # A 16 x 24 x 16 volume of zeros: 16 header records of 64 bytes, words 1
 # (slices), 2 (rows), 5 (type), 12 (samples), 13, 22 and 23 set.
@@ -22,98 +24,55 @@ cd "$dir" || exit 1
     head -c 24576 /dev/zero
 } > "$dir/my volume.dat"
 
-printf '#!/bin/sh\nprintf "%%s\\n" "$2" >> "%s/shell.log"\n' "$dir" > shell
-chmod +x shell
+record_shell
+launch env SHELL="$dir/shell" "$tunbraxel"
 
-SHELL="$dir/shell" "$tunbraxel" > out 2>&1 &
-pid=$!
-
-fail() {
-    echo "e2e: $*"
-    echo "--- program output:"
-    head -n 20 out
-    kill "$pid" 2>/dev/null
-    exit 1
-}
-
-window() {  # window TITLE: the id of the newest window with that title
-    for _ in $(seq 100); do
-        w=$(xdotool search --name "^$1\$" 2>/dev/null | tail -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-count() {  # count TITLE: how many windows have that title
-    xdotool search --name "^$1\$" 2>/dev/null | wc -l
-}
-# at WINDOW UX UY UW UH: pointer to the dialog-unit point (UX, UY) of a
-# dialog UW x UH units large.
-at() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove --sync $((X + WIDTH * $2 / $4)) $((Y + HEIGHT * $3 / $5))
-}
-retype() {  # retype TEXT: replaces the text of the field under the pointer
-    xdotool click 1
-    xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-    xdotool type --delay 30 "$1"
-}
 # answer_box N: message boxes are centred on the screen, and Return takes
-# their default button (No for "Print?", OK for the result). The pointer
-# goes to a new point each time: a synced move to where it already is would
-# wait for a motion that never comes.
+# their default button (No for "Print?", OK for the result). The "Print?"
+# box has no title to look for, so the wait is for an untitled window under
+# the pointer (not the root). The pointer goes to a new point each time: a
+# synced move to where it already is would wait for a motion that never
+# comes.
+root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
+box_under_pointer() {
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$((WINDOW))" -ne "$((root))" ] && [ -z "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" ]
+}
 answer_box() {
     eval "$(xdotool getdisplaygeometry --shell)"
     xdotool mousemove --sync $((WIDTH / 2)) $((HEIGHT / 2 + 4 * $1))
+    poll box_under_pointer || fail "no message box under the pointer"
     xdotool key Return
 }
 
+step "the main dialog appears"
 main=$(window "tunbraxel - Graphical helical search") || fail "the dialog never appeared"
-sleep 0.5
 
-# Select File, then the volume by its full path.
-at "$main" 235 95 266 140
-xdotool click 1
-open=$(window "Open File") || fail "no Open File dialog"
-sleep 0.3
-at "$open" 125 154 268 190
-xdotool click 1
-xdotool type --delay 20 "$dir/my volume.dat"
-xdotool key Return
-sleep 0.5
+step "Select File, the volume by its full path"
+click_at "$main" 235 95 266 140
+file_dialog "Open File" "$dir/my volume.dat"
 
 # A radial limit of 24 Angstrom (6 rings at 4 A/px) fits the cross-section.
+step "radial limit 24, SEARCH"
 at "$main" 236 31 266 140
 retype 24
-at "$main" 30 123 266 140
-xdotool click 1
+click_at "$main" 30 123 266 140
 
 for scan in 1 2 3 4; do
-    for _ in $(seq 200); do
-        [ "$(count "Residual Search")" -ge "$scan" ] && break
-        sleep 0.1
-    done
-    [ "$(count "Residual Search")" -ge "$scan" ] || fail "no residual plot of scan $scan"
-    sleep 0.5
+    step "residual plot and \"Print?\" of scan $scan"
+    wait_count "$scan" "Residual Search" || fail "no residual plot of scan $scan"
     answer_box "$scan"
 done
+step "the result box"
 window "Best Parameters" > /dev/null || fail "no result box"
-sleep 0.3
 answer_box 5
-sleep 0.5
+gone "Best Parameters" || fail "the result box stayed"
 
-at "$main" 237 123 266 140
-xdotool click 1
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Exit"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
+step "Exit"
+click_at "$main" 237 123 266 140
+wait_exit "the program did not end after Exit"
 [ "$(count "Residual Search")" -eq 0 ] || fail "plot windows left"
-[ -s out ] && fail "unexpected console output"
+{ [ -s out ] || [ -s err ]; } && fail "unexpected console output"
 [ -e shell.log ] && fail "a command ran: $(cat shell.log)"
 [ -e quorandels.ps ] && fail "a print was made"
-echo "e2e: ok"
+echo "$e2e_name: ok"

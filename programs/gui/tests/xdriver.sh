@@ -1,0 +1,212 @@
+# Shared mechanics of the end-to-end tests. Each test runs one real program on
+# a private X server without a window manager and drives it with real X
+# events through xdotool. A test sources this file from the path in XDRIVER
+# (set by the test's registration), names itself in e2e_name, calls `begin`,
+# writes its fixtures into the scratch directory, starts the program with
+# `launch` and names each step with `step`, so that a failure says where it
+# happened and shows what the program printed.
+#
+# Every wait is on a condition and gives up after XDRIVER_TIMEOUT seconds
+# (30 by default): generous, because a loaded CI machine can be slow to map a
+# window, but finite, so a lost event ends in a message rather than in the
+# test's own timeout. Helper-local variables start with an underscore.
+
+: "${XDRIVER_TIMEOUT:=30}"
+e2e_name=${e2e_name:-e2e}
+current_step="start"
+pid=
+
+# ---------------------------------------------------------------- the run --
+
+begin() {  # begin: a scratch directory in $dir, entered, removed at the end
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX") || {
+        echo "$e2e_name: cannot make a scratch directory"
+        exit 1
+    }
+    trap 'stop_program; rm -rf "$dir"' EXIT
+    trap 'exit 1' HUP INT TERM
+    cd "$dir" || exit 1
+}
+
+step() {  # step TEXT: what the test does now, for the failure message
+    current_step=$*
+}
+
+launch() {  # launch COMMAND...: the program in the background, output in out and err
+    "$@" > "$dir/out" 2> "$dir/err" &
+    pid=$!
+}
+
+stop_program() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    pid=
+}
+
+fail() {  # fail TEXT: the step, the reason and the program's output; exit 1
+    echo "$e2e_name: failed at \"$current_step\": $*"
+    for _stream in out err; do
+        if [ -s "$dir/$_stream" ]; then
+            echo "--- program std$_stream:"
+            head -n 100 "$dir/$_stream"
+        fi
+    done
+    stop_program
+    exit 1
+}
+
+running() {
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
+}
+
+wait_exit() {  # wait_exit TEXT: the program ends with status 0, else fail with TEXT
+    poll not running || fail "$1"
+    wait "$pid"
+    _status=$?
+    pid=
+    [ "$_status" -eq 0 ] || fail "exit status $_status"
+}
+
+# ---------------------------------------------------------------- waiting --
+
+# poll COMMAND...: true as soon as COMMAND succeeds, false after the timeout.
+# The deadline is on the clock, not a count of tries, so slow commands do not
+# stretch it.
+poll() {
+    _deadline=$(($(date +%s) + XDRIVER_TIMEOUT))
+    while :; do
+        "$@" && return 0
+        [ "$(date +%s)" -lt "$_deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+not() {
+    ! "$@"
+}
+
+wait_file() {  # wait_file FILE: FILE exists and is not empty
+    poll test -s "$1"
+}
+
+has_line() {
+    grep -qx -- "$1" "$dir/out"
+}
+
+wait_line() {  # wait_line LINE: the program printed exactly LINE on stdout
+    poll has_line "$1"
+}
+
+# ---------------------------------------------------------------- windows --
+
+# Windows are found by exact title (a regular expression, anchored here) and
+# only once mapped: a window found before it is mapped takes no events.
+ids() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
+}
+
+count() {  # count TITLE: how many windows with that title are shown
+    ids "$1" | wc -l
+}
+
+_at_least() {
+    [ "$(count "$2")" -ge "$1" ]
+}
+
+wait_count() {  # wait_count N TITLE: at least N windows with that title are shown
+    poll _at_least "$1" "$2"
+}
+
+_shown_or_ended() {
+    _window=$(ids "$1" | tail -n 1)
+    [ -n "$_window" ] || ! running
+}
+
+_held=
+_holds_still() {
+    _now=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+    [ "$_now" = "$_held" ] && return 0
+    _held=$_now
+    return 1
+}
+
+# window TITLE: waits for a shown window with that title and prints the id of
+# the newest one. It returns at once, false, if the program has ended. The
+# kit may still resize a dialog right after mapping it, so the window must
+# also hold its geometry between two looks before points are taken on it.
+window() {
+    poll _shown_or_ended "$1" && [ -n "$_window" ] || return 1
+    _held=
+    poll _holds_still "$_window" || return 1
+    echo "$_window"
+}
+
+_none_shown() {
+    [ -z "$(ids "$1")" ]
+}
+
+gone() {  # gone TITLE: waits until no window with that title is shown
+    poll _none_shown "$1"
+}
+
+# at WINDOW UX UY UW UH: the pointer to the dialog-unit point (UX, UY) of a
+# dialog UW x UH units large. Without a window manager the keyboard follows
+# the pointer, so this also directs the keys that come next.
+at() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --sync $((X + WIDTH * $2 / $4)) $((Y + HEIGHT * $3 / $5))
+}
+
+click_at() {  # click_at WINDOW UX UY UW UH: a click at that point
+    at "$@"
+    xdotool click 1
+}
+
+erase() {  # erase N: N characters before the end of the focused field
+    _keys=End
+    _n=0
+    while [ "$_n" -lt "$1" ]; do
+        _keys="$_keys BackSpace"
+        _n=$((_n + 1))
+    done
+    # shellcheck disable=SC2086  # one word per key
+    xdotool key $_keys
+}
+
+retype() {  # retype TEXT: replaces the text of the field under the pointer
+    xdotool click 1
+    erase 8
+    xdotool type --delay 30 "$1"
+}
+
+# file_dialog TITLE PATH: answers the kit's file dialog of that title with
+# PATH typed into its name field, and waits until the dialog has gone.
+file_dialog() {
+    _dialog=$(window "$1") || fail "no \"$1\" dialog"
+    click_at "$_dialog" 125 154 268 190
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+    gone "$1" || fail "the \"$1\" dialog stayed"
+}
+
+close_request() {  # close_request WINDOW: a close from the window manager
+    "${XDRIVER_WM_CLOSE:?XDRIVER_WM_CLOSE names the close-request tool}" "$1"
+}
+
+# --------------------------------------------------------- shell commands --
+
+# record_shell [SPOOL [LINE...]]: writes $dir/shell, a stand-in for SHELL that
+# appends each command ("$2" of "sh -c COMMAND") to $dir/shell.log. With
+# SPOOL it first keeps a copy of that spool file as $dir/printed.ps, as lp
+# would have read it; the copy is made before the log line, so a test that
+# sees the line finds the copy whole. The LINEs follow (default "exit 0").
+record_shell() {
+    _spool=${1:-}
+    [ $# -gt 0 ] && shift
+    {
+        echo '#!/bin/sh'
+        [ -n "$_spool" ] && echo "[ -f '$_spool' ] && cp '$_spool' '$dir/printed.ps'"
+        echo "printf '%s\\n' \"\$2\" >> '$dir/shell.log'"
+        if [ $# -gt 0 ]; then printf '%s\n' "$@"; else echo 'exit 0'; fi
+    } > "$dir/shell"
+    chmod +x "$dir/shell"
+}
