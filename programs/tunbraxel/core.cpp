@@ -294,6 +294,14 @@ inline void ring_sums(const float* P, std::int64_t rings, std::int64_t angles, s
     }
 }
 
+// True when some fine step uses two copies or more, so that the trial's
+// residual measures a spread.
+bool compares_copies(const trial_geometry& g, const scan_workspace& w) {
+    for (int k = 0; k < g.fine_steps; ++k)
+        if (w.used[k] >= 2) return true;
+    return false;
+}
+
 void print_z_lines(const trial_geometry& g, int k, int before_m, const console& out) {
     for (int m = 0; m < before_m; ++m) {
         const double z = axial_position(g, m, k);
@@ -400,20 +408,17 @@ void run_scan(scan_kind kind, const float* P, int row_count, float pixel_size, f
             }
             if (!phi)
                 for (int k = 0; k < g.fine_steps; ++k) print_z_step(g, k, samples, out);
-            // A trial whose every copy lies below row 1 compares nothing.
-            bool any_copy = false;
-            for (int k = 0; k < g.fine_steps && !any_copy; ++k) any_copy = w.used[k] > 0;
-            if (!any_copy) {
-                if (progress) progress(i);
-                continue;
+            // A sample with one copy adds S2 - S1 x S1 / 1 = 0 whatever the
+            // data, so a trial in which no sample has two copies (one copy in
+            // all, or every other copy below row 1) would score a perfect 0
+            // and always win: it gets no residual.
+            if (compares_copies(g, w)) {
+                const double R = phi ? phi_residual(P, grid, g, w) : z_residual(P, grid, g, w);
+                outcome.residuals[i - 1] = static_cast<float>(R);
+                outcome.has_residual[i - 1] = true;
             }
-            const double R = phi ? phi_residual(P, grid, g, w) : z_residual(P, grid, g, w);
-            outcome.residuals[i - 1] = static_cast<float>(R);
-            outcome.has_residual[i - 1] = true;
-        } else if (g.usable && samples == 0) {
-            // No polar sample: nothing is summed, the residual stays 0.
-            outcome.has_residual[i - 1] = true;
         }
+        // Without a polar sample nothing is compared either: no residual.
         if (progress) progress(i);
     }
 }
@@ -441,11 +446,19 @@ std::int64_t scan_interpolations(scan_kind kind, int row_count, float pixel_size
         const trial_geometry g =
             phi ? phi_geometry(delta_z, pixel_size, row_count) : z_geometry(trial, pixel_size, row_count);
         if (!g.usable) continue;
-        for (int k = 0; k < g.fine_steps; ++k)
+        std::int64_t trial_total = 0;
+        bool pairs = false;
+        for (int k = 0; k < g.fine_steps; ++k) {
+            int used = 0;
             for (int m = 0; m < g.copy_count; ++m) {
                 const double z = axial_position(g, m, k);
-                if (z >= 1.0 && static_cast<std::int64_t>(z) <= row_count - 1) total += samples;
+                if (z >= 1.0 && static_cast<std::int64_t>(z) <= row_count - 1) ++used;
             }
+            trial_total += used * samples;
+            pairs = pairs || used >= 2;
+        }
+        // A trial that compares no two copies is not computed.
+        if (pairs) total += trial_total;
     }
     return total;
 }

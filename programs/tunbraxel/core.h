@@ -127,7 +127,8 @@ struct scan_workspace {
 // Runs the 21 trials of one scan over P. progress(i) is called after each
 // finished trial. Console lines ("z,zbase=", and the "iz=" line before a
 // stop) go to out. Copies whose axial position is below row 1 are left out
-// of their sample's sums (the sample's N is the count of copies used).
+// of their sample's sums (the sample's N is the count of copies used); a
+// trial in which no sample has two copies to compare gets no residual.
 void run_scan(scan_kind kind, const float* P, int row_count, float pixel_size, float delta_z,
               float delta_phi, const polar_grid& grid, float increment, scan_workspace& work_area,
               scan_outcome& outcome, const console& out, const std::function<void(int)>& progress);

@@ -292,6 +292,50 @@ TEST(Scan, TrialWithEveryCopyBelowTheFirstRowHasNoResidual) {
     for (bool has : o.has_residual) EXPECT_FALSE(has);
 }
 
+// One copy adds S2 - S1 x S1 / 1 = 0 at every sample whatever the data: a
+// trial that compares no two copies would always win.
+TEST(Scan, TrialsThatCompareNoTwoCopiesHaveNoResidual) {
+    struct row {
+        const char* name;
+        int rows;
+        float delta_z;
+    } rows[] = {
+        {"one copy", 30, 16.0f},
+        // Two copies, but copy 0 lies below row 1 at every fine step.
+        {"the other copy below row 1", 2, 0.8f},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const polar_grid grid{0, 2, 7};
+        std::vector<float> P(3 * 7 * r.rows);
+        std::mt19937 random(5);
+        for (float& v : P) v = std::uniform_real_distribution<float>(0, 1)(random);
+        scan_workspace w;
+        scan_outcome o;
+        run_scan(scan_kind::phi, P.data(), r.rows, 1.0f, r.delta_z, 20.0f, grid, 1.0f, w, o, console_stdout, {});
+        ASSERT_FALSE(o.stopped);
+        for (bool has : o.has_residual) EXPECT_FALSE(has);
+        EXPECT_EQ(best_trial(o), 0);
+    }
+
+    // The rise scan on 30 rows: nearest(20 / rise) - 1 copies, one from a
+    // rise of 8.5 up (trials 12 to 21 here).
+    const polar_grid grid{0, 2, 7};
+    std::vector<float> P(3 * 7 * 30);
+    std::mt19937 random(9);
+    for (float& v : P) v = std::uniform_real_distribution<float>(0, 1)(random);
+    scan_workspace w;
+    scan_outcome o, plain;
+    run_scan(scan_kind::z, P.data(), 30, 1.0f, 8.0f, 20.0f, grid, 0.5f, w, o, console_stdout, {});
+    ASSERT_FALSE(o.stopped);
+    for (int i = 0; i < trial_count; ++i) EXPECT_EQ(o.has_residual[i], i < 11) << o.trial_grid[i];
+    const int best = best_trial(o);
+    EXPECT_GE(best, 1);
+    EXPECT_LE(best, 11);
+    reference::run_scan(scan_kind::z, P.data(), 30, 1.0f, 8.0f, 20.0f, grid, 0.5f, plain);
+    for (int i = 0; i < trial_count; ++i) EXPECT_EQ(plain.has_residual[i], o.has_residual[i]) << i;
+}
+
 TEST(Scan, LastRowAcceptedAndOneMoreStops) {
     // Nine rows, one pixel per Angstrom. A rise of 10 rows puts the last
     // copy at z = 8.67: it needs row 9, the last. A rise of 11 needs row 10.
@@ -305,7 +349,7 @@ TEST(Scan, LastRowAcceptedAndOneMoreStops) {
     EXPECT_EQ(int((fits.fine_steps - 1) * fits.fine_step + fits.z0), 8);
     run_scan(scan_kind::phi, P.data(), 9, 1.0f, 10.0f, 0.0f, grid, 1.0f, w, o, out.sink(), {});
     EXPECT_FALSE(o.stopped);
-    EXPECT_TRUE(o.has_residual[0]);
+    EXPECT_FALSE(o.has_residual[0]);  // one copy compares nothing
     EXPECT_TRUE(out.lines.empty());
 
     int progress = 0;

@@ -254,19 +254,32 @@ TEST_F(FrameTest, ValuesThatGiveNoSearchAreNamed) {
 }
 
 TEST_F(FrameTest, ScansWithoutAUsableTrialKeepTheirCentres) {
-    // A rise of 40 pixels on 24 rows: no trial of any scan has a copy.
+    // On 24 rows at 1 A/px, a rise of 40 pixels gives no trial of any scan a
+    // copy; a rise of 16 gives the rotation scan one copy, which compares
+    // nothing, and the rise scan none.
     const std::string volume = path("small.dat");
     write_spider(volume, 16, 24, 16, std::vector<float>(16 * 24 * 16, 1.0f));
-    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(volume), hl::type(102, 1002, "1.0"),
-                                      hl::type(102, 1011, "6"),    hl::type(102, 1016, "12.5"),
-                                      hl::type(102, 1017, "40"),   hl::press(102, 1014)};
-    answer_search(script);
-    script.push_back(hl::press(102, 1001));
-    hl::session s(script);
-    EXPECT_EQ(run_tunbraxel(), 0);
-    EXPECT_TRUE(s.script_done());
-    EXPECT_TRUE(s.logged("message box Best Parameters|Delta Phi=  12.500 Delta Z=  40.000     "));
-    EXPECT_EQ(s.windows().size(), 4u);
+    struct row {
+        const char* rise;
+        const char* result;
+    } rows[] = {
+        {"40", "Delta Phi=  12.500 Delta Z=  40.000     "},
+        {"16", "Delta Phi=  12.500 Delta Z=  16.000     "},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.rise);
+        std::vector<hl::action> script = {hl::press(102, 1003),      hl::answer_file(volume),
+                                          hl::type(102, 1002, "1.0"), hl::type(102, 1011, "6"),
+                                          hl::type(102, 1016, "12.5"), hl::type(102, 1017, r.rise),
+                                          hl::press(102, 1014)};
+        answer_search(script);
+        script.push_back(hl::press(102, 1001));
+        hl::session s(script);
+        EXPECT_EQ(run_tunbraxel(), 0);
+        EXPECT_TRUE(s.script_done());
+        EXPECT_TRUE(s.logged(std::string("message box Best Parameters|") + r.result));
+        EXPECT_EQ(s.windows().size(), 4u);
+    }
 }
 
 TEST_F(FrameTest, DialogClosedFromTheWindowManagerEndsTheProgram) {

@@ -42,7 +42,7 @@ void run_scan(scan_kind kind, const float* P, int row_count, float pixel_size, f
         if (!g.usable) continue;
         const double rotation = phi ? trial : delta_phi;
         double R = 0.0;
-        bool any_copy = false;
+        bool compares = false;
         auto sample = [&](int r, int p, int k) {
             double s1 = 0.0, s2 = 0.0;
             int n = 0;
@@ -54,7 +54,7 @@ void run_scan(scan_kind kind, const float* P, int row_count, float pixel_size, f
                 ++n;
             }
             if (n > 0) R += s2 - s1 * s1 / n;
-            any_copy = any_copy || n > 0;
+            compares = compares || n >= 2;
         };
         if (phi) {
             for (int p = 0; p < A; ++p)
@@ -65,8 +65,9 @@ void run_scan(scan_kind kind, const float* P, int row_count, float pixel_size, f
                 for (int r = 0; r < rings; ++r)
                     for (int p = 0; p < A; ++p) sample(r, p, k);
         }
-        outcome.residuals[i - 1] = static_cast<float>(R);
-        outcome.has_residual[i - 1] = any_copy;
+        // One copy per sample adds 0 whatever the data: no residual.
+        if (compares) outcome.residuals[i - 1] = static_cast<float>(R);
+        outcome.has_residual[i - 1] = compares;
     }
 }
 
