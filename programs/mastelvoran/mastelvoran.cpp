@@ -305,7 +305,11 @@ void plot(const float* spider_volume, int sample_count, int row_count, int slice
                 const std::string filter = text::padded("Postscript files (*.ps)|*.ps|", 256);
                 file_name.assign(variables::file_name_width, ' ');
                 wselectfile2(filter, 3, file_name, "Save File");
-                file_name = text::padded(file_name, variables::file_name_width);
+                // A path longer than the 256 columns is kept whole: cut, the
+                // next drawing would be saved under a name nobody chose. The
+                // label only ever shows its first 68 columns.
+                if (file_name.size() < variables::file_name_width)
+                    file_name.resize(variables::file_name_width, ' ');
                 break;
             }
             case cancel_button:

@@ -391,6 +391,23 @@ TEST_F(Mastelvoran, PrintToFileIsWrittenByTheNextDrawing) {
     EXPECT_TRUE(commands().empty());
 }
 
+TEST_F(Mastelvoran, PrintToFileKeepsASavePathLongerThanTheNameField) {
+    const std::string file = ramp_volume(5);
+    std::string folder = dir_;
+    for (int n = 0; n < 3; ++n) folder += "/" + std::string(90, char('a' + n));
+    fs::create_directories(folder);
+    const std::string saved = folder + "/long.ps";
+    ASSERT_GT(saved.size(), variables::file_name_width);
+    session s(then(load_and_plot(file),
+                   {press(sections_dialog, print_to_file_button), answer_file(saved),
+                    press(sections_dialog, next_button), press(sections_dialog, cancel_button),
+                    press(contour_dialog, exit_button)}));
+    run_mastelvoran();
+    ASSERT_TRUE(s.script_done());
+    expect_one_landscape_page(saved);
+    EXPECT_FALSE(fs::exists(saved.substr(0, variables::file_name_width)));
+}
+
 TEST_F(Mastelvoran, CancelledPrintToFileGoesToTheKitsDefaultFile) {
     const std::string file = ramp_volume(5);
     session s(then(load_and_plot(file),
