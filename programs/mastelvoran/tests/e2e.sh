@@ -3,126 +3,68 @@
 # real X events: open a volume through the file dialog, Plot, Next, Print,
 # Print to File, Next, Quit, Exit.
 #
-#   e2e.sh <mastelvoran> <mastelvoran_make_volume>
+#   e2e.sh <mastelvoran> <mastelvoran_make_volume>     (XDRIVER: the driver library)
 set -u
 bin=$1
 make_volume=$2
-work=$(mktemp -d /tmp/mastelvoran_e2e_XXXXXX)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/stdout" ] && sed 's/^/stdout: /' "$work/stdout" >&2
-    [ -f "$work/stderr" ] && sed 's/^/stderr: /' "$work/stderr" >&2
-    exit 1
-}
-cd "$work" || exit 1
-"$make_volume" "$work/volume.dat" || fail "cannot write the volume"
+e2e_name="mastelvoran e2e"
+. "${XDRIVER:?XDRIVER names the end-to-end driver library}"
+begin
+"$make_volume" "$dir/volume.dat" || fail "cannot write the volume"
 
 # "lp" must never reach a printer: SHELL records the command and keeps a copy
 # of the spool file as it was when lp would have read it.
-cat > record-shell <<EOS
-#!/bin/sh
-printf '%s\n' "\$2" >> "$work/commands"
-[ -f mastelvoran.ps ] && cp mastelvoran.ps "$work/printed.ps"
-exit 0
-EOS
-chmod +x record-shell
+record_shell mastelvoran.ps
+launch env SHELL="$dir/shell" "$bin"
 
-SHELL=$work/record-shell "$bin" > stdout 2> stderr &
-pid=$!
-
-# Window by exact title, waiting up to 10 s (or $2 tenths of a second).
-find_window() {
-    n=0
-    while [ $n -lt "${2:-100}" ]; do
-        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-        n=$((n + 1))
-    done
-    return 1
-}
-gone_window() {
-    n=0
-    while [ $n -lt 100 ]; do
-        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.1
-        n=$((n + 1))
-    done
-    return 1
-}
-wait_file() {
-    n=0
-    while [ $n -lt 100 ]; do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-        n=$((n + 1))
-    done
-    return 1
-}
 # Click the centre of a field given in dialog units: x y w h of the field,
 # then the dialog's width and height in units.
 click_field() {
-    win=$1
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    cx=$(( ($2 * 2 + $4) * WIDTH / (2 * $6) ))
-    cy=$(( ($3 * 2 + $5) * HEIGHT / (2 * $7) ))
-    xdotool mousemove --window "$win" "$cx" "$cy" click 1
-    sleep 0.3
-}
-# Type a path into a file dialog (its name field has the focus) and accept.
-answer_file_dialog() {
-    d=$(find_window "$1") || fail "no \"$1\" dialog"
-    xdotool mousemove --window "$d" 5 5
-    xdotool windowfocus "$d" 2>/dev/null
-    sleep 0.3
-    xdotool type --delay 5 "$2"
-    xdotool key Return
-    gone_window "$1" || fail "\"$1\" dialog did not close"
+    click_at "$1" $(($2 * 2 + $4)) $(($3 * 2 + $5)) $(($6 * 2)) $(($7 * 2))
 }
 
-main=$(find_window "Countour parameters") || fail "no parameter dialog"
+step "the parameter dialog appears"
+main=$(window "Countour parameters") || fail "no parameter dialog"
+step "Select File, the volume"
 click_field "$main" 88 104 40 14 201 135          # Select File
-answer_file_dialog "Open File" "$work/volume.dat"
+file_dialog "Open File" "$dir/volume.dat"
+
 # Plot is enabled once the load is done; a press that came too early is lost,
-# and one that came twice is ignored by the browser, so simply press again.
-tries=0
-plotted=
-while [ $tries -lt 5 ] && [ -z "$plotted" ]; do
+# and one that came twice is ignored by the browser, so press again every
+# two seconds until the plot shows.
+step "Plot"
+plot_shown() {
     click_field "$main" 24 104 40 14 201 135      # Plot
-    plotted=$(find_window "Contour Plotter" 20)
-    tries=$((tries + 1))
-done
-[ -n "$plotted" ] || fail "no plot window"
-sections=$(find_window "Sections") || fail "no sections dialog"
+    _until=$(($(date +%s) + 2))
+    while [ "$(date +%s)" -lt "$_until" ]; do
+        [ "$(count "Contour Plotter")" -gt 0 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+poll plot_shown || fail "no plot window"
+sections=$(window "Sections") || fail "no sections dialog"
+step "Next to section 2, Print"
 click_field "$sections" 31 25 40 14 104 103       # Next: section 2
 click_field "$sections" 31 49 40 14 104 103       # Print
-wait_file "$work/printed.ps" || fail "nothing printed"
+wait_file "$dir/printed.ps" || fail "nothing printed"
+step "Print to File"
 click_field "$sections" 31 67 40 14 104 103       # Print to File
-answer_file_dialog "Save File" "$work/saved.ps"
+file_dialog "Save File" "$dir/saved.ps"
+step "Next to section 3, saved"
 click_field "$sections" 31 25 40 14 104 103       # Next: section 3, saved
-wait_file "$work/saved.ps" || fail "Print to File wrote nothing"
+wait_file "$dir/saved.ps" || fail "Print to File wrote nothing"
+step "Quit"
 click_field "$sections" 31 86 40 14 104 103       # Quit
-gone_window "Sections" || fail "Quit left the sections dialog"
+gone "Sections" || fail "Quit left the sections dialog"
+step "Exit"
 click_field "$main" 150 104 40 14 201 135         # Exit
+wait_exit "Exit did not end the program"
 
-n=0
-while kill -0 "$pid" 2>/dev/null && [ $n -lt 100 ]; do sleep 0.1; n=$((n + 1)); done
-kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
-wait "$pid"
-status=$?
-pid=
-
-[ $status -eq 0 ] || fail "exit status $status"
-[ "$(cat commands)" = "lp mastelvoran.ps" ] || fail "shell commands: $(cat commands)"
+step "the outputs"
+[ "$(cat shell.log)" = "lp mastelvoran.ps" ] || fail "shell commands: $(cat shell.log)"
 head -c 4 printed.ps | grep -q '%!PS' || fail "printed file is not PostScript"
 head -c 4 saved.ps | grep -q '%!PS' || fail "saved file is not PostScript"
 grep -q '%%EOF' saved.ps || fail "saved file is not whole"
 [ ! -e mastelvoran.ps ] || fail "spool file left behind"
-echo "mastelvoran e2e: ok"
+echo "$e2e_name: ok"
