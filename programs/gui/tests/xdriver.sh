@@ -54,8 +54,12 @@ fail() {  # fail TEXT: the step, the reason and the program's output; exit 1
     exit 1
 }
 
+# A program that has ended stays a zombie until the main shell reaps it, and
+# `window` looks from a subshell, which cannot: so zombies count as ended.
 running() {
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
+    [ -n "$pid" ] || return 1
+    _state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 1
+    case $_state in Z*) return 1 ;; esac
 }
 
 wait_exit() {  # wait_exit TEXT: the program ends with status 0, else fail with TEXT
@@ -68,16 +72,22 @@ wait_exit() {  # wait_exit TEXT: the program ends with status 0, else fail with 
 
 # ---------------------------------------------------------------- waiting --
 
-# poll COMMAND...: true as soon as COMMAND succeeds, false after the timeout.
-# The deadline is on the clock, not a count of tries, so slow commands do not
-# stretch it.
-poll() {
-    _deadline=$(($(date +%s) + XDRIVER_TIMEOUT))
+# poll_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false once
+# SECONDS have passed. The deadline is on the clock, not a count of tries, so
+# slow commands do not stretch it. COMMAND runs in this shell and may set
+# variables for the caller.
+poll_for() {
+    _deadline=$(($(date +%s) + $1))
+    shift
     while :; do
         "$@" && return 0
         [ "$(date +%s)" -lt "$_deadline" ] || return 1
         sleep 0.1
     done
+}
+
+poll() {  # poll COMMAND...: poll_for with the usual timeout
+    poll_for "$XDRIVER_TIMEOUT" "$@"
 }
 
 not() {
@@ -129,14 +139,19 @@ _holds_still() {
     return 1
 }
 
-# window TITLE: waits for a shown window with that title and prints the id of
-# the newest one. It returns at once, false, if the program has ended. The
-# kit may still resize a dialog right after mapping it, so the window must
-# also hold its geometry between two looks before points are taken on it.
+# settle WINDOW: the kit may still resize a window right after mapping it, so
+# points are taken on it only once its geometry holds between two looks.
+settle() {
+    _held=
+    poll _holds_still "$1"
+}
+
+# window TITLE: waits for a shown window with that title, settled, and prints
+# the id of the newest one. It returns at once, false, if the program has
+# ended.
 window() {
     poll _shown_or_ended "$1" && [ -n "$_window" ] || return 1
-    _held=
-    poll _holds_still "$_window" || return 1
+    settle "$_window" || return 1
     echo "$_window"
 }
 
