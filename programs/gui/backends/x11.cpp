@@ -472,7 +472,11 @@ public:
             bool spinner = (f.option & rc::option_spinner) && f.kind != rc::string_field;
             Dimension arrow = spinner ? Dimension(std::max(8, h * 3 / 4)) : Dimension(0);
             place(x, y, Dimension(std::max(1, w - arrow)), h);
+            // Narrow margins: the resource sizes fields for the value alone,
+            // and Motif's default margins clip a value such as "0.10000".
             XtSetArg(args[n], XmNmarginHeight, 1), ++n;
+            XtSetArg(args[n], XmNmarginWidth, 2), ++n;
+            XtSetArg(args[n], XmNhighlightThickness, 1), ++n;
             XtSetArg(args[n], XmNshadowThickness, (f.style & ws_border) ? 2 : 1), ++n;
             if (f.kind == rc::string_field && (f.style & rc::style_read_only)) {
                 XtSetArg(args[n], XmNeditable, False), ++n;
@@ -488,6 +492,9 @@ public:
                     place(Position(x + w - arrow), Position(y + k * (h / 2)), arrow, Dimension(std::max(1, h / 2)));
                     XtSetArg(args[n], XmNarrowDirection, k == 0 ? XmARROW_UP : XmARROW_DOWN), ++n;
                     XtSetArg(args[n], XmNtraversalOn, False), ++n;
+                    // Thin edges leave the small button room for a visible arrow.
+                    XtSetArg(args[n], XmNhighlightThickness, 0), ++n;
+                    XtSetArg(args[n], XmNshadowThickness, 1), ++n;
                     Widget a = XmCreateArrowButton(parent, const_cast<char*>("spin"), args, Cardinal(n));
                     XtAddCallback(a, XmNactivateCallback, spin_cb, ref);
                     XtManageChild(a);

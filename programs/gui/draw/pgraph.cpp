@@ -592,8 +592,15 @@ void place_text(text_place where, std::string_view raw, std::string_view options
             const double clear = std::max(p.reach_left, scale_reach(g, side::left, plan, true, true));
             const double margin = g.area.x0 - g.graphics.x0;
             if (turned) {
-                const text_style style = fitting(text, g.text(), g.graphics.height());
-                const double thickness = measure_text(text, style).height;
+                text_style style = fitting(text, g.text(), g.graphics.height());
+                double thickness = measure_text(text, style).height;
+                // Wide numbers in a narrow margin: the label is set smaller
+                // rather than laid over them.
+                const double room = margin - clear - 0.6 * g.em;
+                if (room > 0 && thickness > room) {
+                    style.em *= std::max(room / thickness, 0.5);
+                    thickness = measure_text(text, style).height;
+                }
                 const double d = text_distance(p.ylabel_pos, margin, clear, thickness, g.em);
                 const double y = std::clamp(centre_y, g.graphics.y0 + 0.5 * measure_text(text, style).width,
                                             std::max(g.graphics.y0 + 0.5 * measure_text(text, style).width,

@@ -345,6 +345,45 @@ TEST_F(Draw, LegendKeysOutsideTheGraphicsAreaAreClipped) {
     EXPECT_GT(non_white(b), 0);
 }
 
+// The turned left label and the left scale's numbers, each drawn alone into
+// a bitmap of its own, stay apart: wide numbers in a narrow margin
+// (a histogram of thousands with two decimals, label pushed outwards) as
+// well as the ordinary case.
+TEST_F(Draw, TurnedLeftLabelKeepsClearOfTheNumbers) {
+    struct row {
+        float top;
+        int decimals;
+        float label_pos;  // < 0: the kit's own position
+    };
+    for (const row r : {row{3700, 2, 1.0f}, row{3700, 2, -1}, row{4, 1, -1}, row{1.1f, 2, 1.0f}}) {
+        SCOPED_TRACE(r.top);
+        auto setup = [&] {
+            const int b = canvas(800, 800);
+            ipgarea(0.12f, 0.12f, 0.88f, 0.88f);
+            ipgnewplot1(1, 1, 10, 8);
+            ipgunits(0, 0, 10, r.top);
+            ipgdecimalplaces(r.decimals);
+            return b;
+        };
+        const int numbers = setup();
+        ipgyscaleleft("TN");
+        const int label = setup();
+        if (r.label_pos >= 0) ipgylabelpos(r.label_pos);
+        ipgylabelleft("Frequency", "C9");
+        // Touching counts too: a number within 3 pixels of the label's ink.
+        int label_ink = 0, shared = 0;
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 96; ++x) {
+                if (white(pixel(label, x, y))) continue;
+                ++label_ink;
+                for (int dx = -3; dx <= 3; ++dx)
+                    if (x + dx >= 0 && !white(pixel(numbers, x + dx, y))) ++shared;
+            }
+        EXPECT_GT(label_ink, 200);
+        EXPECT_EQ(shared, 0);
+    }
+}
+
 // ===========================================================================
 // Contours
 // ===========================================================================
