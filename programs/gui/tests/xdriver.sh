@@ -163,12 +163,22 @@ gone() {  # gone TITLE: waits until no window with that title is shown
     poll _none_shown "$1"
 }
 
+# pointer X Y: the pointer to that point of the screen, once it is there.
+# Without a window manager the keyboard follows the pointer, so this also
+# directs the keys that come next. A synced move to where the pointer
+# already is would wait for a motion that never comes (xdotool gives up only
+# after many seconds), so that move is left out.
+pointer() {
+    eval "$(xdotool getmouselocation --shell | sed -n 's/^\([XY]\)=/_pointer_\1=/p')"
+    [ "$_pointer_X" = "$1" ] && [ "$_pointer_Y" = "$2" ] && return 0
+    xdotool mousemove --sync "$1" "$2"
+}
+
 # at WINDOW UX UY UW UH: the pointer to the dialog-unit point (UX, UY) of a
-# dialog UW x UH units large. Without a window manager the keyboard follows
-# the pointer, so this also directs the keys that come next.
+# dialog UW x UH units large.
 at() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove --sync $((X + WIDTH * $2 / $4)) $((Y + HEIGHT * $3 / $5))
+    pointer $((X + WIDTH * $2 / $4)) $((Y + HEIGHT * $3 / $5))
 }
 
 click_at() {  # click_at WINDOW UX UY UW UH: a click at that point

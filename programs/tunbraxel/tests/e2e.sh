@@ -27,22 +27,21 @@ begin
 record_shell
 launch env SHELL="$dir/shell" "$tunbraxel"
 
-# answer_box N: message boxes are centred on the screen, and Return takes
-# their default button (No for "Print?", OK for the result). The "Print?"
-# box has no title to look for, so the wait is for an untitled window under
-# the pointer (not the root). The pointer goes to a new point each time: a
-# synced move to where it already is would wait for a motion that never
-# comes.
-root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
-box_under_pointer() {
-    eval "$(xdotool getmouselocation --shell)"
-    [ "$((WINDOW))" -ne "$((root))" ] && [ -z "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" ]
+# answer_box: Return takes a message box's default button (No for "Print?",
+# OK for the result). The "Print?" boxes have no title to look for, so the
+# wait is for a shown message-box shell of the kit ("box_popup") that is
+# not the one answered last.
+answered=
+new_box() {
+    box=$(xdotool search --onlyvisible --classname '^box_popup$' 2>/dev/null | tail -n 1)
+    [ -n "$box" ] && [ "$box" != "$answered" ]
 }
 answer_box() {
-    eval "$(xdotool getdisplaygeometry --shell)"
-    xdotool mousemove --sync $((WIDTH / 2)) $((HEIGHT / 2 + 4 * $1))
-    poll box_under_pointer || fail "no message box under the pointer"
+    poll new_box || fail "no message box"
+    settle "$box" || fail "the message box did not settle"
+    at "$box" 1 1 2 2
     xdotool key Return
+    answered=$box
 }
 
 step "the main dialog appears"
@@ -61,11 +60,11 @@ click_at "$main" 30 123 266 140
 for scan in 1 2 3 4; do
     step "residual plot and \"Print?\" of scan $scan"
     wait_count "$scan" "Residual Search" || fail "no residual plot of scan $scan"
-    answer_box "$scan"
+    answer_box
 done
 step "the result box"
 window "Best Parameters" > /dev/null || fail "no result box"
-answer_box 5
+answer_box
 gone "Best Parameters" || fail "the result box stayed"
 
 step "Exit"

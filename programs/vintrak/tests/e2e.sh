@@ -65,7 +65,7 @@ menu() {
     _mx=$1 _my=$2 _what=$3 _condition=$4
     shift 4
     for _try in 1 2 3; do
-        xdotool mousemove --sync "$_mx" "$_my"
+        pointer "$_mx" "$_my"
         xdotool key F10
         sleep 0.3
         xdotool key --delay 150 "$@"
@@ -80,7 +80,7 @@ menu() {
 # replacing what it held, and presses Return.
 replace_text() {
     centre_of "$1"
-    xdotool mousemove --sync "$cx" "$cy"
+    pointer "$cx" "$cy"
     xdotool key --delay 60 End shift+Home
     xdotool type --delay 20 "$2"
     xdotool key Return
