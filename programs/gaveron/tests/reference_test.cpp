@@ -153,15 +153,17 @@ struct trial {
     int samples, rows, slices;
     float pixel, inner, outer, delta_phi, delta_z;
     int length;
+    bool lines;  // rings reach beyond the cross-section
+    bool spare;  // the last slice reads the plane after the last rise
 };
 
 TEST(Reference, StreamingCoreMatchesTheFullArraysBitForBit) {
     const trial trials[] = {
-        {"turning helix, fractional rise", 24, 40, 24, 2.1f, 4.0f, 22.0f, -33.7f, 9.1f, 45},
-        {"inner ring, more slices than samples", 20, 36, 26, 1.0f, 2.6f, 9.4f, 22.5f, 3.3f, 30},
-        {"rings beyond the section, ix and iy lines", 14, 30, 12, 1.0f, 0.0f, 8.0f, 170.0f, 2.5f, 20},
-        {"whole rise, long output", 16, 24, 16, 1.5f, 0.0f, 10.0f, 60.0f, 6.0f, 61},
-        {"rise 15 at 4.2, last slice at the spare plane", 16, 80, 16, 4.2f, 0.0f, 30.0f, 10.0f, 15.0f, 200},
+        {"turning helix, fractional rise", 24, 40, 24, 2.1f, 4.0f, 22.0f, -33.7f, 9.1f, 45, false, false},
+        {"inner ring, more slices than samples", 20, 36, 26, 1.0f, 2.6f, 9.4f, 22.5f, 3.3f, 30, false, false},
+        {"rings beyond the section, ix and iy lines", 14, 30, 12, 1.0f, 0.0f, 8.0f, 170.0f, 2.5f, 20, true, false},
+        {"whole rise, long output", 16, 24, 16, 1.5f, 0.0f, 10.0f, 60.0f, 6.0f, 61, true, false},
+        {"rise 15 at 4.2, last slice at the spare plane", 16, 80, 16, 4.2f, 0.0f, 30.0f, 10.0f, 15.0f, 200, true, true},
     };
     for (const trial& c : trials) {
         SCOPED_TRACE(c.name);
@@ -177,6 +179,8 @@ TEST(Reference, StreamingCoreMatchesTheFullArraysBitForBit) {
         ASSERT_TRUE(derive_copies(c.delta_z, c.pixel, c.rows, job.copies));
         ASSERT_TRUE(derive_rebuild(c.length, job.copies, job.plan));
         job.delta_phi = c.delta_phi;
+        const int last_plane = int(float(c.length) * (float(job.copies.fine_steps) / job.copies.pixel_rise));
+        EXPECT_EQ(last_plane + 1 > job.plan.rises * job.copies.fine_steps, c.spare);
         std::vector<float> unit(std::size_t(job.grid.rings()) * job.grid.angular_samples * job.copies.fine_steps);
         std::FILE* out = std::tmpfile();
         std::vector<float> got;
@@ -191,6 +195,7 @@ TEST(Reference, StreamingCoreMatchesTheFullArraysBitForBit) {
         std::fclose(out);
 
         EXPECT_EQ(console, expected.console);
+        EXPECT_EQ(console.empty(), !c.lines);
         ASSERT_EQ(got.size(), expected.output.size());
         std::size_t differ = 0, first = 0;
         for (std::size_t i = 0; i < got.size(); ++i)
