@@ -75,7 +75,8 @@ wait_exit() {  # wait_exit TEXT: the program ends with status 0, else fail with 
 # poll_for SECONDS COMMAND...: true as soon as COMMAND succeeds, false once
 # SECONDS have passed. The deadline is on the clock, not a count of tries, so
 # slow commands do not stretch it. COMMAND runs in this shell and may set
-# variables for the caller.
+# variables for the caller; it must not poll in turn (the deadline is one
+# shared variable).
 poll_for() {
     _deadline=$(($(date +%s) + $1))
     shift

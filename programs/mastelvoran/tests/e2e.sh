@@ -33,16 +33,12 @@ file_dialog "Open File" "$dir/volume.dat"
 # and one that came twice is ignored by the browser, so press again every
 # two seconds until the plot shows.
 step "Plot"
-plot_shown() {
-    click_field "$main" 24 104 40 14 201 135      # Plot
-    _until=$(($(date +%s) + 2))
-    while [ "$(date +%s)" -lt "$_until" ]; do
-        [ "$(count "Contour Plotter")" -gt 0 ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-poll plot_shown || fail "no plot window"
+plot_shown() { [ "$(count "Contour Plotter")" -gt 0 ]; }
+presses=1
+until { click_field "$main" 24 104 40 14 201 135; poll_for 2 plot_shown; }; do    # Plot
+    [ "$presses" -lt $((XDRIVER_TIMEOUT / 2)) ] || fail "no plot window"
+    presses=$((presses + 1))
+done
 sections=$(window "Sections") || fail "no sections dialog"
 step "Next to section 2, Print"
 click_field "$sections" 31 25 40 14 104 103       # Next: section 2
