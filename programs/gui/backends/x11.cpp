@@ -430,7 +430,8 @@ public:
         case rc::push_button: {
             place(x, y, w, h);
             XtSetArg(args[n], XmNrecomputeSize, False), ++n;
-            XtSetArg(args[n], XmNshowAsDefault, f.is_default_button() ? 1 : 0), ++n;
+            // Of two buttons with the default bit only the first is the default.
+            XtSetArg(args[n], XmNshowAsDefault, d.model && d.model->default_button() == f.id ? 1 : 0), ++n;
             XtSetArg(args[n], XmNdefaultButtonShadowThickness, 1), ++n;
             XtSetArg(args[n], XmNtraversalOn, (f.style & 0x00010000u) ? True : False), ++n;
             set_colours(args, n, f);
