@@ -215,6 +215,17 @@ TEST_F(Brodemix, AnsweringNoKeepsTheWindowsAndAllowsAnotherGenerate) {
     EXPECT_FALSE(exists("aux/shell.log"));
 }
 
+TEST_F(Brodemix, ADocumentWithoutRecordsStillShowsBothHistograms) {
+    const std::string path = angles({});
+    EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry() +
+                  std::vector<action>{press(dlg, 1008), answer_box(true), cancel_file()}),
+              0);
+    EXPECT_EQ(brodemix::variables::record_count, 0);
+    ASSERT_EQ(s().windows().size(), 2u);
+    EXPECT_TRUE(exists("zshift.dat"));
+    EXPECT_EQ(read_file("zshift.dat"), "");
+}
+
 // Dark pixels of a plot bitmap inside a box (800 x 800 bitmap, plot area
 // from 12% to 88%), so a test can tell on which side the bars stand.
 int ink(session& s, int bitmap, int x0, int x1, int y0, int y1) {
