@@ -15,11 +15,12 @@ namespace {
 // and is dropped with the rest.
 inline bool counted_bar(double bar, int bar_total) { return bar >= 1.0 && bar <= bar_total; }
 
-// INT() of a non-negative count formed in double precision, held below the
-// point where an int would overflow (only absurd inputs get there).
+// INT() of a non-negative count formed in double precision. Every count a
+// 4-byte integer holds comes out exact (the X-shift line prints l); only
+// absurd inputs beyond it stop at the largest int instead of overflowing.
 inline int whole_count(double value) {
-    constexpr double ceiling = 1.0e9;
-    if (!(value < ceiling)) return static_cast<int>(ceiling);
+    constexpr double ceiling = 2147483648.0;  // 2^31
+    if (!(value < ceiling)) return INT_MAX;
     return static_cast<int>(value);
 }
 

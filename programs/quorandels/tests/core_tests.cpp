@@ -73,6 +73,15 @@ TEST(ShiftHistogram, HugeAndInvalidShiftsStayInsideTheTables) {
     EXPECT_FLOAT_EQ(b.x2 - b.x1, 0.5f * (max_bars - 1));
     EXPECT_EQ(bars[1], 1.0f);  // -1e6 sits in bar 2; +1e6 and 0 lie beyond bar 10,000
 
+    // l is exact wherever a 4-byte integer holds it, and the console line
+    // shows it; beyond that it stops at the largest integer.
+    const std::pair<float, const char*> far[] = {{999999936.0f, " 999999936. 1999999873"},
+                                                 {3.0e38f, " 3.00000001E+38 2147483647"}};
+    for (auto [shift, line] : far) {
+        const std::vector<float> one{shift};
+        EXPECT_EQ(xshift_console_line(bin_shifts(one, bars, labels)), line);
+    }
+
     const std::vector<float> infinite{std::numeric_limits<float>::infinity(), 1.0f};
     const shift_bins i = bin_shifts(infinite, bars, labels);
     EXPECT_EQ(i.bar_total, max_bars);
