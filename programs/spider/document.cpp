@@ -71,7 +71,12 @@ bool parse_real(std::string_view token, float& out, int implied = 0) {
     }
     // Decimal text straight to the nearest 4-byte real: one rounding only.
     std::string text = (negative ? "-" : "") + mantissa;
-    int scale = exponent.empty() ? 0 : std::atoi(exponent.c_str());
+    // The exponent saturates far beyond any 4-byte real, so an absurdly long
+    // one still comes out as overflow (refused) or underflow, never wrapped.
+    int scale = 0;
+    for (char c : exponent)
+        if (is_digit(c)) scale = std::min(scale * 10 + (c - '0'), 100000);
+    if (!exponent.empty() && exponent[0] == '-') scale = -scale;
     if (!point && implied > 0) scale -= implied;
     if (scale != 0) text += "e" + std::to_string(scale);
     out = std::strtof(text.c_str(), nullptr);

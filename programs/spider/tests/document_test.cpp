@@ -100,6 +100,7 @@ TEST_F(Document, BadValues) {
         "h\n1.5 2 3 4\n",      // an integer written as a real
         "h\n1 2,,3 4\n",       // an empty value
         "h\n1 2 1e50 4\n",     // beyond a 4-byte real
+        "h\n1 2 1e999999999999 4\n",  // an exponent beyond any integer
     };
     for (const char* content : contents) {
         SCOPED_TRACE(content);
