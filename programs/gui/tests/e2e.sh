@@ -7,6 +7,7 @@
 #   e2e.sh <gui_probe>     (XDRIVER: the driver library; XDRIVER_WM_CLOSE: gui_wm_close)
 probe=$1
 e2e_name="gui e2e"
+# shellcheck source-path=SCRIPTDIR source=xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
 begin
 launch "$probe"

@@ -170,6 +170,7 @@ gone() {  # gone TITLE: waits until no window with that title is shown
 # already is would wait for a motion that never comes (xdotool gives up only
 # after many seconds), so that move is left out.
 pointer() {
+    _pointer_X='' _pointer_Y=''
     eval "$(xdotool getmouselocation --shell | sed -n 's/^\([XY]\)=/_pointer_\1=/p')"
     [ "$_pointer_X" = "$1" ] && [ "$_pointer_Y" = "$2" ] && return 0
     xdotool mousemove --sync "$1" "$2"
@@ -231,7 +232,7 @@ record_shell() {
     {
         echo '#!/bin/sh'
         [ -n "$_spool" ] && echo "[ -f '$_spool' ] && cp '$_spool' '$dir/printed.ps'"
-        echo "printf '%s\\n' \"\$2\" >> '$dir/shell.log'"
+        printf '%s\n' "printf '%s\\n' \"\$2\" >> '$dir/shell.log'"
         if [ $# -gt 0 ]; then printf '%s\n' "$@"; else echo 'exit 0'; fi
     } > "$dir/shell"
     chmod +x "$dir/shell"

@@ -8,6 +8,7 @@ set -u
 bin=$1
 make_volume=$2
 e2e_name="mastelvoran e2e"
+# shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
 begin
 "$make_volume" "$dir/volume.dat" || fail "cannot write the volume"

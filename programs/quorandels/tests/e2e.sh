@@ -9,6 +9,7 @@
 quorandels=$1
 configuration=$2
 e2e_name="quorandels e2e ($configuration)"
+# shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
 begin
 

@@ -7,6 +7,7 @@
 #   e2e.sh <tunbraxel>     (XDRIVER: the driver library)
 tunbraxel=$1
 e2e_name="tunbraxel e2e"
+# shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
 begin
 

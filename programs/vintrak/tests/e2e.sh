@@ -8,6 +8,7 @@
 #   e2e.sh <vintrak>     (XDRIVER: the driver library)
 vintrak=$1
 e2e_name="vintrak e2e"
+# shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
 begin
 
@@ -48,7 +49,7 @@ no_width_window() {
     ! width_window "$@"
 }
 printed() {  # printed N: lp has been called N times
-    [ "$(cat lp.log 2>/dev/null | wc -l)" -eq "$1" ]
+    [ -f lp.log ] && [ "$(wc -l < lp.log)" -eq "$1" ]
 }
 centre_of() {  # centre_of WINDOW: its centre in cx, cy
     eval "$(xdotool getwindowgeometry --shell "$1")"

@@ -8,6 +8,7 @@
 #   e2e.sh <brodemix>     (XDRIVER: the driver library)
 brodemix=$1
 e2e_name="brodemix e2e"
+# shellcheck source-path=SCRIPTDIR source=../../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
 begin
 
