@@ -465,6 +465,19 @@ text_size measure_text(std::string_view text, const text_style& style) {
     return {logical.width * k, logical.height * k};
 }
 
+text_ink measure_ink(std::string_view text, const text_style& style) {
+    const std::string t = printable(text);
+    PangoLayout* layout = measuring_layout();
+    setup_layout(layout, t, style.family);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    const double k = style.em / layout_size / PANGO_SCALE;
+    if (ink.height <= 0) return {};
+    // Pango measures downwards from the logical top.
+    const double ink_middle = ink.y + 0.5 * ink.height, logical_middle = logical.y + 0.5 * logical.height;
+    return {ink.height * k, (logical_middle - ink_middle) * k};
+}
+
 void draw_text(std::string_view text, double x, double y, double anchor_x, double anchor_y,
                double angle, const text_style& style, const rect& clip) {
     if (text.empty() || !(style.em > 0) || !std::isfinite(x) || !std::isfinite(y)) return;

@@ -103,6 +103,12 @@ struct text_size {
     double width = 0, height = 0;  // logical extents, layout units
 };
 text_size measure_text(std::string_view text, const text_style& style);
+// The inked part of a text: its height and how far its middle lies above
+// the middle of the logical box (layout units).
+struct text_ink {
+    double height = 0, rise = 0;
+};
+text_ink measure_ink(std::string_view text, const text_style& style);
 // anchor_x/anchor_y: which point of the text's logical box sits at (x, y),
 // 0 left/bottom, 0.5 centre, 1 right/top; angle in degrees counter-clockwise.
 void draw_text(std::string_view text, double x, double y, double anchor_x, double anchor_y,

@@ -594,18 +594,27 @@ void place_text(text_place where, std::string_view raw, std::string_view options
             if (turned) {
                 text_style style = fitting(text, g.text(), g.graphics.height());
                 double thickness = measure_text(text, style).height;
-                // Wide numbers in a narrow margin: the label is set smaller
-                // rather than laid over them.
-                const double room = margin - clear - 0.6 * g.em;
-                if (room > 0 && thickness > room) {
-                    style.em *= std::max(room / thickness, 0.5);
-                    thickness = measure_text(text, style).height;
+                double d = text_distance(p.ylabel_pos, margin, clear, thickness, g.em);
+                double x = g.area.x0 - d;
+                const double room = margin - clear;  // between the numbers and the edge
+                if (room > 0 && clear + 0.35 * g.em + thickness + 0.25 * g.em > margin) {
+                    // Wide numbers in a narrow margin: the label's ink is
+                    // centred in the room they leave, set smaller where it
+                    // needs to be, rather than laid over them.
+                    text_ink ink = measure_ink(text, style);
+                    const double fit = room - 0.5 * g.em;
+                    if (ink.height > fit && fit > 0) {
+                        style.em *= std::max(fit / ink.height, 0.5);
+                        ink = measure_ink(text, style);
+                    }
+                    d = clear + 0.5 * room;
+                    thickness = ink.height;
+                    x = g.area.x0 - d + ink.rise;  // turned: the text's up is leftwards
                 }
-                const double d = text_distance(p.ylabel_pos, margin, clear, thickness, g.em);
-                const double y = std::clamp(centre_y, g.graphics.y0 + 0.5 * measure_text(text, style).width,
-                                            std::max(g.graphics.y0 + 0.5 * measure_text(text, style).width,
-                                                     g.graphics.y1 - 0.5 * measure_text(text, style).width));
-                draw_text(text, g.area.x0 - d, y, 0.5, 0.5, 90, style, g.graphics);
+                const double length = measure_text(text, style).width;
+                const double y = std::clamp(centre_y, g.graphics.y0 + 0.5 * length,
+                                            std::max(g.graphics.y0 + 0.5 * length, g.graphics.y1 - 0.5 * length));
+                draw_text(text, x, y, 0.5, 0.5, 90, style, g.graphics);
                 p.reach_left = std::max(p.reach_left, d + 0.5 * thickness);
             } else {
                 const text_style style = fitting(text, g.text(), std::max(margin - clear, 0.0));
