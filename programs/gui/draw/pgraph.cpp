@@ -398,7 +398,12 @@ scale_plan plan_scale(const geometry& g, side s, bool numbers) {
                 candidate.push_back({to_layout(v), std::move(text)});
             }
             const double spacing = step / (hi - lo) * length;
-            if (!numbers || spacing >= widest + gap || ticks.size() <= 2) {
+            // Decimals kept from an earlier plot can be too few for a fine
+            // step: two ticks must not carry the same number.
+            bool distinct = true;
+            for (std::size_t i = 1; i < candidate.size(); ++i)
+                if (numbers && candidate[i].number == candidate[i - 1].number) distinct = false;
+            if (!numbers || ((spacing >= widest + gap || ticks.size() <= 2) && distinct)) {
                 plan.ticks = std::move(candidate);
                 break;
             }

@@ -179,6 +179,21 @@ TEST_F(Draw, LabelledHistogramBarsAreNumberedFromTheUnits) {
     EXPECT_EQ(gui::draw::scale_numbers('B'), (std::vector<std::string>{"-4.0"}));
 }
 
+// One decimal kept from a histogram, then a scatter plot of shifts within
+// +-0.04: automatic ticks never repeat a number.
+TEST_F(Draw, KeptDecimalsNeverRepeatATickNumber) {
+    canvas(800, 800);
+    ipgdecimalplaces(1);
+    for (const float m : {0.04f, 0.3f, 2.5f}) {
+        SCOPED_TRACE(m);
+        ipgnewplot1(7, 1, 0);
+        ipgunits(-m, -m, m, m);
+        const auto numbers = gui::draw::scale_numbers('B');
+        ASSERT_FALSE(numbers.empty());
+        for (std::size_t i = 1; i < numbers.size(); ++i) EXPECT_NE(numbers[i], numbers[i - 1]);
+    }
+}
+
 TEST_F(Draw, CrowdedUserTicksDropNumbersNotTicks) {
     canvas(200, 200);
     ipgnewplot1(6, 1, 0);
