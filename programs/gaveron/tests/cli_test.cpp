@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "gaveron/volume_io.h"
-#include "scratch.h"
+#include "testing/scratch.h"
+#include "testing/spider_bytes.h"
 
 extern char** environ;
 
 namespace {
 
 using testing_support::get_be;
-using testing_support::read_bytes;
+using testing_support::read_file;
 using testing_support::scratch_dir;
-using testing_support::write_text;
+using testing_support::write_file;
 
 struct result {
     int status = -1;
@@ -46,8 +47,8 @@ result run(const char* program, const std::vector<std::string>& arguments, const
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    r.out = read_bytes(out);
-    r.err = read_bytes(err);
+    r.out = read_file(out);
+    r.err = read_file(err);
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return r;
@@ -87,7 +88,7 @@ class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
         write_volume(dir.file("in.spi"), 24, 30, 24, helix(24, 30, 24));
-        write_text(dir.file("sym.doc"), symmetry_document);
+        write_file(dir.file("sym.doc"), symmetry_document);
     }
     std::vector<std::string> arguments(std::vector<std::string> tail = {"1.", "2.", "9.", "40"}) {
         std::vector<std::string> a{"in.spi", "sym.doc", "out.spi"};
@@ -100,7 +101,7 @@ protected:
 
 // Voxels of a written volume, header dropped.
 std::string voxel_bytes(const std::string& file) {
-    const std::string bytes = read_bytes(file);
+    const std::string bytes = read_file(file);
     const int header = int(get_be(bytes, 84));
     return bytes.substr(header);
 }
@@ -112,7 +113,7 @@ TEST_F(Cli, CompleteRunPrintsStatisticsAndWritesSquareSlices) {
     ASSERT_EQ(r.out.substr(0, 35), "  statistics for new SPIDER file:\n ");
     EXPECT_NE(r.out.find("\n  fmin=    0.000000    \n  fmax= "), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);
-    const std::string bytes = read_bytes(dir.file("out.spi"));
+    const std::string bytes = read_file(dir.file("out.spi"));
     EXPECT_EQ(get_be(bytes, 0), 40.0f);   // slices: the output length
     EXPECT_EQ(get_be(bytes, 4), 24.0f);   // rows: the input samples
     EXPECT_EQ(get_be(bytes, 44), 24.0f);
@@ -129,13 +130,13 @@ TEST_F(Cli, ConfigurationsAgreeAndIgnoreSurplusArguments) {
 }
 
 TEST_F(Cli, LastRecordWinsAndACutShortOneKeepsMissingValues) {
-    write_text(dir.file("sym.doc"), std::string(symmetry_document) + "    3 2   45.000000");
+    write_file(dir.file("sym.doc"), std::string(symmetry_document) + "    3 2   45.000000");
     ASSERT_EQ(run(GAVERON_LONG_PATH, arguments(), dir).status, 0);
     const std::string cut_short = voxel_bytes(dir.file("out.spi"));
-    write_text(dir.file("sym.doc"), " ;sym\n    3 2   45.000000    3.000000\n");
+    write_file(dir.file("sym.doc"), " ;sym\n    3 2   45.000000    3.000000\n");
     ASSERT_EQ(run(GAVERON_LONG_PATH, arguments(), dir).status, 0);
     EXPECT_EQ(voxel_bytes(dir.file("out.spi")), cut_short);
-    write_text(dir.file("sym.doc"), " ;sym\n    3 2   30.000000    3.000000\n");
+    write_file(dir.file("sym.doc"), " ;sym\n    3 2   30.000000    3.000000\n");
     ASSERT_EQ(run(GAVERON_LONG_PATH, arguments(), dir).status, 0);
     EXPECT_NE(voxel_bytes(dir.file("out.spi")), cut_short);
 }
@@ -152,7 +153,7 @@ TEST_F(Cli, PathsWithBlanksAndShellCharacters) {
 TEST_F(Cli, CopyBeyondTheLastRowStopsWithoutOutput) {
     // Rise 25 on 20 rows: the averaging would need row 21.
     write_volume(dir.file("in.spi"), 24, 20, 24, helix(24, 20, 24));
-    write_text(dir.file("sym.doc"), " ;sym\n    1 2   30.000000   25.000000\n");
+    write_file(dir.file("sym.doc"), " ;sym\n    1 2   30.000000   25.000000\n");
     const result r = run(GAVERON_LONG_PATH, arguments(), dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, " iz=           20  OUT OF BOUNDS - WILL STOP!\n");
@@ -189,7 +190,7 @@ TEST_F(Cli, RefusalsComeBeforeAnyWork) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        write_text(dir.file("sym.doc"), r.document ? r.document : symmetry_document);
+        write_file(dir.file("sym.doc"), r.document ? r.document : symmetry_document);
         const result got = run(r.program, r.arguments, dir);
         EXPECT_EQ(got.status, 1);
         EXPECT_EQ(got.out, "");
@@ -221,7 +222,7 @@ TEST_F(Cli, DamagedAndOversizedInputsAreRefused) {
     // A rise of 100 pixels makes 102 fine steps: 41 rings x 251 angles x
     // 102 exceeds gaveron's 1,000,000-real unit block.
     write_volume(dir.file("in.spi"), 24, 200, 24, helix(24, 200, 24));
-    write_text(dir.file("sym.doc"), " ;sym\n 1 2 30. 100.\n");
+    write_file(dir.file("sym.doc"), " ;sym\n 1 2 30. 100.\n");
     r = run(GAVERON_PATH, arguments({"1.", "0.", "40."}), dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("symmetrized unit"), std::string::npos) << r.err;
@@ -237,7 +238,7 @@ TEST_F(Cli, UnwritableOutputFailsAfterTheStatistics) {
 
 TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
     // A file-size limit inherited by the child makes its writes fail midway.
-    write_text(dir.file("out.spi"), "older output");
+    write_file(dir.file("out.spi"), "older output");
     rlimit old_limit;
     getrlimit(RLIMIT_FSIZE, &old_limit);
     rlimit small = old_limit;
@@ -252,7 +253,7 @@ TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);  // statistics came first
     EXPECT_NE(r.err.find("cannot write output"), std::string::npos) << r.err;
-    EXPECT_EQ(read_bytes(dir.file("out.spi")), "older output");
+    EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 3);  // in.spi, sym.doc, out.spi: no partial file left

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <numeric>
 
-#include "scratch.h"
+#include "testing/scratch.h"
+#include "testing/spider_bytes.h"
 #include "spider/spider_file.h"
 
 namespace {
 
 using testing_support::get_be;
-using testing_support::read_bytes;
+using testing_support::read_file;
 using testing_support::scratch_dir;
 using testing_support::write_bytes;
 
@@ -165,12 +166,12 @@ TEST(VolumeIo, DamagedInputHeadersAreRefused) {
 TEST(VolumeIo, OutputIsReplacedWholeOrNotAtAll) {
     scratch_dir dir;
     const std::string path = dir.file("out.spi");
-    testing_support::write_text(path, std::string(100000, 'x'));
+    testing_support::write_file(path, std::string(100000, 'x'));
     const std::vector<float> volume(4 * 4 * 2, 1.0f);
     std::string error;
     std::FILE* sink = std::tmpfile();
     ASSERT_TRUE(gaveron::spider_write(4, 4, 2, volume.data(), path, sink, error));
-    EXPECT_EQ(read_bytes(path).size(), std::size_t(16 * 64 + 4 * 4 * 2 * 4));
+    EXPECT_EQ(read_file(path).size(), std::size_t(16 * 64 + 4 * 4 * 2 * 4));
 
     // A folder that does not exist: refused before the statistics.
     EXPECT_FALSE(gaveron::spider_write(4, 4, 2, volume.data(), dir.file("no/such/out.spi"), sink, error));

@@ -4,14 +4,14 @@
 
 #include <array>
 
-#include "scratch.h"
+#include "testing/scratch.h"
 
 namespace {
 
 using spider::read_status;
 using spider::value_kind;
 using testing_support::scratch_dir;
-using testing_support::write_text;
+using testing_support::write_file;
 
 // key, register count, two registers: the symmetry document's record.
 constexpr std::array<value_kind, 4> symmetry_kinds{value_kind::integer, value_kind::integer,
@@ -31,7 +31,7 @@ record next(spider::document_reader& reader) {
 class Document : public ::testing::Test {
 protected:
     void open(const std::string& content, spider::document_reader& reader) {
-        write_text(dir.file("doc"), content);
+        write_file(dir.file("doc"), content);
         EXPECT_TRUE(reader.open("  " + dir.file("doc") + "  "));
     }
     scratch_dir dir;

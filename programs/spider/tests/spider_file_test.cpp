@@ -6,7 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "scratch.h"
+#include "testing/scratch.h"
+#include "testing/spider_bytes.h"
 
 namespace {
 
