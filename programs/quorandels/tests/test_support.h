@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/scratch.h"
+
 namespace quorandels::testing {
 
 // Creates a fresh directory, makes it current, and restores the old current
@@ -25,15 +27,17 @@ public:
     std::vector<std::string> shell_commands() const;
 
 private:
-    std::string path_;
-    std::string old_dir_;
-    std::string old_shell_;
-    bool had_shell_ = false;
+    // Declared so that SHELL and the current directory are restored before
+    // the directory goes.
+    testing_support::scratch_dir dir_{"quorandels-test"};
+    std::string path_ = dir_.str();
+    testing_support::scoped_cwd cwd_{dir_.path()};
+    testing_support::scoped_env shell_{"SHELL"};
 };
 
-void write_file(const std::string& path, const std::string& content);
-std::string read_file(const std::string& path);
-bool file_exists(const std::string& path);
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::write_file;
 
 // One alignment record in the fixed-column form (three decimals), and the
 // same values written free-format with blanks.
