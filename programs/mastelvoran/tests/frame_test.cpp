@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "gui/headless.h"
@@ -18,45 +15,20 @@
 #include "mastelvoran/resource.h"
 #include "spider/text_format.h"
 #include "spider_fixture.h"
+#include "testing/scratch.h"
 
 namespace mastelvoran {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace gui::headless;
+using testing_support::read_file;
 
 // Each test runs in a scratch directory with SHELL pointed at a script that
 // records the command and keeps a copy of the spool file as it was when
 // "lp" would have read it.
 class Mastelvoran : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mastelvoran_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
-        const char* shell = std::getenv("SHELL");
-        if (shell) saved_shell_ = shell;
-        had_shell_ = shell != nullptr;
-        const std::string recorder = dir_ + "/record-shell";
-        std::ofstream(recorder) << "#!/bin/sh\n"
-                                   "printf '%s\\n' \"$2\" >> '"
-                                << dir_ << "/commands'\n"
-                                   "[ -f mastelvoran.ps ] && cp mastelvoran.ps '"
-                                << dir_ << "/printed.ps'\nexit 0\n";
-        fs::permissions(recorder, fs::perms::owner_all);
-        setenv("SHELL", recorder.c_str(), 1);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        if (had_shell_)
-            setenv("SHELL", saved_shell_.c_str(), 1);
-        else
-            unsetenv("SHELL");
-        fs::remove_all(dir_);
-    }
-
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     // A 16 x 12 volume of `slices` sections: a ramp 0..2 across each section,
@@ -74,29 +46,21 @@ protected:
         return file;
     }
 
-    std::vector<std::string> commands() const {
-        std::vector<std::string> lines;
-        std::ifstream in(path("commands"));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> commands() const { return shell_.commands(); }
 
-    std::string dir_;
-    fs::path previous_;
-    std::string saved_shell_;
-    bool had_shell_ = false;
+    // Declared so that SHELL and the current directory are restored before
+    // the directory goes.
+    testing_support::scratch_dir scratch_{"mastelvoran_test"};
+    std::string dir_ = scratch_.str();
+    testing_support::scoped_cwd cwd_{scratch_.path()};
+    testing_support::recording_shell shell_{
+        path("record-shell"), path("commands"),
+        "[ -f mastelvoran.ps ] && cp mastelvoran.ps '" + path("printed.ps") + "'\nexit 0\n"};
 };
-
-std::string slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // One page of PostScript as the kit's driver writes it: whole, landscape.
 void expect_one_landscape_page(const std::string& file) {
-    const std::string ps = slurp(file);
+    const std::string ps = read_file(file);
     ASSERT_FALSE(ps.empty()) << file;
     EXPECT_EQ(ps.rfind("%!PS", 0), 0u) << file;
     EXPECT_NE(ps.find("%%Pages: 1"), std::string::npos) << file;
