@@ -2,19 +2,16 @@
 // states around a search, the result box, the checks of typed values, the
 // plots and the print, and the stop of a scan (in a process of its own).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gui/headless.h"
 #include "gui/kit.h"
+#include "testing/scratch.h"
+#include "testing/spider_bytes.h"
 #include "tunbraxel/resource.h"
 #include "tunbraxel/tests/synthetic_helix.h"
 #include "tunbraxel/tunbraxel.h"
@@ -27,64 +24,20 @@ namespace hl = gui::headless;
 // ---------------------------------------------------------------------------
 // Fixtures
 // ---------------------------------------------------------------------------
-void put_word(std::vector<unsigned char>& file, std::size_t word, float value) {
-    std::uint32_t b;
-    std::memcpy(&b, &value, 4);
-    for (int i = 0; i < 4; ++i) file[4 * word + i] = static_cast<unsigned char>(b >> (24 - 8 * i));
-}
-
 // A SPIDER volume as the symmetrization program writes it (big-endian).
 void write_spider(const std::string& path, int M, int R, int S, const std::vector<float>& V,
                   std::size_t keep_bytes = 0) {
-    const int header_records = (256 + M - 1) / M;
-    const std::size_t header_bytes = std::size_t(header_records) * 4 * M;
-    std::vector<unsigned char> file(header_bytes + 4 * V.size(), 0);
-    put_word(file, 0, float(S));
-    put_word(file, 1, float(R));
-    put_word(file, 4, 3.0f);
-    put_word(file, 11, float(M));
-    put_word(file, 12, float(header_records));
-    put_word(file, 21, float(header_bytes));
-    put_word(file, 22, float(4 * M));
-    for (std::size_t n = 0; n < V.size(); ++n) put_word(file, header_bytes / 4 + n, V[n]);
+    std::vector<unsigned char> file = testing_support::spider_volume_bytes(M, R, S, V);
     if (keep_bytes) file.resize(keep_bytes);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    testing_support::write_bytes(path, file);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::read_file;
 
 // A scratch directory as the current directory, with a shell that records
 // its commands instead of running them.
 class FrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tunbraxel-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        previous_ = here;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
-        const std::string shell = dir_ + "/record-shell";
-        std::ofstream(shell) << "#!/bin/sh\nprintf '%s\\n' \"$2\" >> '" << dir_ << "/commands'\n";
-        chmod(shell.c_str(), 0755);
-        const char* old = std::getenv("SHELL");
-        old_shell_ = old ? old : "";
-        had_shell_ = old != nullptr;
-        setenv("SHELL", shell.c_str(), 1);
-    }
-    void TearDown() override {
-        if (had_shell_) setenv("SHELL", old_shell_.c_str(), 1);
-        else unsetenv("SHELL");
-        [[maybe_unused]] int ignored = chdir(previous_.c_str());
-        std::string command = "rm -rf '" + dir_ + "'";
-        ignored = std::system(command.c_str());
-    }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     std::string commands() const { return read_file(path("commands")); }
 
@@ -95,8 +48,12 @@ protected:
         return path("helix.dat");
     }
 
-    std::string dir_, previous_, old_shell_;
-    bool had_shell_ = false;
+    // Declared so that SHELL and the current directory are restored before
+    // the directory goes.
+    testing_support::scratch_dir scratch_{"tunbraxel-test"};
+    std::string dir_ = scratch_.str();
+    testing_support::scoped_cwd cwd_{scratch_.path()};
+    testing_support::recording_shell shell_{path("record-shell"), path("commands")};
 };
 
 // The values typed for the helix search: scale, radii, centres, increments.
