@@ -65,6 +65,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // Writes a file in the folder; its path.
+    std::string write(const std::string& name, const std::string& content) const {
+        write_file(file(name), content);
+        return file(name);
+    }
 
 private:
     std::filesystem::path path_;

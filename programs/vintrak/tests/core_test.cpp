@@ -4,34 +4,17 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "testing/scratch.h"
 #include "vintrak/core.h"
 
-namespace fs = std::filesystem;
 using namespace vintrak;
 
 namespace {
 
-class scratch_dir {
-public:
-    scratch_dir() {
-        std::string pattern = (fs::temp_directory_path() / "vintrak-core-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~scratch_dir() { fs::remove_all(path_); }
-    std::string write(const std::string& name, const std::string& content) const {
-        const fs::path file = path_ / name;
-        std::ofstream(file) << content;
-        return file.string();
-    }
-
-private:
-    fs::path path_;
-};
+using testing_support::scratch_dir;
 
 struct columns {
     std::vector<float> keys, phi, z;

@@ -3,14 +3,11 @@
 // nested loops, the 50-document stop and the end of a run.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "gui/headless.h"
 #include "gui/kit.h"
 #include "gui/shell.h"
+#include "testing/scratch.h"
 #include "vintrak/resource.h"
 #include "vintrak/vintrak.h"
 
@@ -36,33 +34,6 @@ namespace {
 // ---------------------------------------------------------------------------
 class Vintrak : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vintrak-run-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        old_cwd_ = fs::current_path();
-        fs::current_path(dir_);
-        if (const char* shell = std::getenv("SHELL")) old_shell_ = shell;
-        const fs::path script = dir_ / "record.sh";
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "log='"
-                              << (dir_ / "commands.log").string()
-                              << "'\n"
-                                 "printf '%s\\n' \"$2\" >> \"$log\"\n"
-                                 "case \"$2\" in\n"
-                                 "  lp\\ *) n=$(wc -l < \"$log\"); set -- $2; "
-                                 "eval last=\\${$#}; cp \"$last\" printed-$n.ps ;;\n"
-                                 "  cp\\ *) exec /bin/sh -c \"$2\" ;;\n"
-                                 "esac\n";
-        fs::permissions(script, fs::perms::owner_all);
-        setenv("SHELL", script.c_str(), 1);
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        if (old_shell_) setenv("SHELL", old_shell_->c_str(), 1);
-        else unsetenv("SHELL");
-        fs::remove_all(dir_);
-    }
-
     // A symmetry document with one header line; record i has key i,
     // rotation phi(i) and rise z(i).
     std::string document(const std::string& name, int records, std::function<float(int)> phi,
@@ -92,18 +63,8 @@ protected:
         }
     }
 
-    std::vector<std::string> commands() const {
-        std::vector<std::string> lines;
-        std::ifstream in(dir_ / "commands.log");
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    static std::string read_file(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    std::vector<std::string> commands() const { return shell_.commands(); }
+    static std::string read_file(const fs::path& path) { return testing_support::read_file(path); }
     // PostScript without its comment lines (they carry dates).
     static std::string without_comments(const std::string& postscript) {
         std::istringstream in(postscript);
@@ -120,11 +81,20 @@ protected:
                 hl::press(res::helical_net_dialog, res::ok_button)};
     }
 
-    fs::path dir_;
+    // Declared so that SHELL and the current directory are restored before
+    // the directory goes.
+    testing_support::scratch_dir scratch_{"vintrak-run"};
+    fs::path dir_ = scratch_.path();
 
 private:
-    fs::path old_cwd_;
-    std::optional<std::string> old_shell_;
+    testing_support::scoped_cwd cwd_{dir_};
+    testing_support::recording_shell shell_{
+        (dir_ / "record.sh").string(), (dir_ / "commands.log").string(),
+        "case \"$2\" in\n"
+        "  lp\\ *) n=$(wc -l < '" + (dir_ / "commands.log").string() + "'); set -- $2; "
+        "eval last=\\${$#}; cp \"$last\" printed-$n.ps ;;\n"
+        "  cp\\ *) exec /bin/sh -c \"$2\" ;;\n"
+        "esac\n"};
 };
 
 std::vector<hl::action> operator+(std::vector<hl::action> a, const std::vector<hl::action>& b) {
