@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +14,7 @@
 #include "brodemix/new/resource.h"
 #include "gui/headless.h"
 #include "gui/kit.h"
+#include "testing/scratch.h"
 
 namespace {
 
@@ -25,22 +22,9 @@ using namespace gui::headless;
 using brodemix::reconstitution_dialog;
 constexpr int dlg = reconstitution_dialog;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::write_file;
 
 // Each test runs in its own scratch directory, with SHELL pointing at a
 // script that records every command and then runs it with the template path
@@ -48,31 +32,12 @@ bool exists(const std::string& path) {
 class Brodemix : public ::testing::Test {
 protected:
     void SetUp() override {
-        char buf[PATH_MAX];
-        ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
-        old_cwd = buf;
-        char pattern[] = "/tmp/brodemix-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_EQ(::chdir(dir.c_str()), 0);
         ::mkdir("aux", 0700);
         write_file("aux/template.txt", "fr\n; template line\nen d\n");
-        write_file("aux/shell",
-                   "#!/bin/sh\n"
-                   "printf '%s\\n' \"$2\" >> " + dir + "/aux/shell.log\n"
-                   "cmd=$(printf '%s' \"$2\" | sed 's#/localhome/workshop/pelko/brodemix_new.txt#" + dir +
-                       "/aux/template.txt#')\n"
-                   "exec /bin/sh -c \"$cmd\"\n");
-        ::chmod("aux/shell", 0700);
-        const char* old = std::getenv("SHELL");
-        if (old) old_shell = old;
-        ::setenv("SHELL", (dir + "/aux/shell").c_str(), 1);
-    }
-    void TearDown() override {
-        if (old_shell) ::setenv("SHELL", old_shell->c_str(), 1);
-        else ::unsetenv("SHELL");
-        ASSERT_EQ(::chdir(old_cwd.c_str()), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        shell_.emplace(dir + "/aux/shell", dir + "/aux/shell.log",
+                       "cmd=$(printf '%s' \"$2\" | sed 's#/localhome/workshop/pelko/brodemix_new.txt#" + dir +
+                           "/aux/template.txt#')\n"
+                       "exec /bin/sh -c \"$cmd\"\n");
     }
 
     // Runs the program through a script; the exit status, or that of a stop.
@@ -85,12 +50,7 @@ protected:
         }
     }
     session& s() { return *session_; }
-    std::vector<std::string> shell_commands() {
-        std::vector<std::string> out;
-        std::istringstream in(read_file(dir + "/aux/shell.log"));
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> shell_commands() { return shell_->commands(); }
     int count_logged(const std::string& prefix) {
         return static_cast<int>(std::count_if(s().log().begin(), s().log().end(),
                                               [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
@@ -105,8 +65,12 @@ protected:
         return dir + "/" + name;
     }
 
-    std::string dir, old_cwd;
-    std::optional<std::string> old_shell;
+    // Declared so that SHELL and the current directory are restored before
+    // the directory goes.
+    testing_support::scratch_dir scratch_{"brodemix-test"};
+    std::string dir = scratch_.str();
+    testing_support::scoped_cwd cwd_{scratch_.path()};
+    std::optional<testing_support::recording_shell> shell_;
     std::optional<session> session_;
 };
 
@@ -131,9 +95,9 @@ TEST_F(Brodemix, StartsWithOnlyFileAndExitEnabledAndExitsWithoutFiles) {
         EXPECT_TRUE(s().logged("field state 102 " + std::to_string(field) + " 0")) << field;
     EXPECT_FALSE(s().logged("field state 102 1003 0"));
     EXPECT_EQ(count_logged("message box"), 0);
-    EXPECT_FALSE(exists("zshift.dat"));
-    EXPECT_FALSE(exists("temp.string"));
-    EXPECT_FALSE(exists("aux/shell.log"));
+    EXPECT_FALSE(file_exists("zshift.dat"));
+    EXPECT_FALSE(file_exists("temp.string"));
+    EXPECT_FALSE(file_exists("aux/shell.log"));
 }
 
 TEST_F(Brodemix, GenerateIsDisabledUntilADocumentIsRead) {
@@ -189,7 +153,7 @@ TEST_F(Brodemix, GenerateWithTheAngleLeftAtZeroOnlyComplains) {
     EXPECT_TRUE(s().logged("message box Error!|Symmetry not set!"));
     EXPECT_EQ(count_logged("message box"), 1);
     EXPECT_EQ(count_logged("window open"), 0);
-    EXPECT_FALSE(exists("zshift.dat"));
+    EXPECT_FALSE(file_exists("zshift.dat"));
 }
 
 TEST_F(Brodemix, AnsweringNoKeepsTheWindowsAndAllowsAnotherGenerate) {
@@ -211,8 +175,8 @@ TEST_F(Brodemix, AnsweringNoKeepsTheWindowsAndAllowsAnotherGenerate) {
     EXPECT_EQ(std::count_if(last_box, log.rend(), [](const std::string& l) { return l.rfind("window close", 0) == 0; }),
               0);
     EXPECT_TRUE(s().logged("message box Output Result?|Is this okay?"));
-    EXPECT_FALSE(exists("zshift.dat"));
-    EXPECT_FALSE(exists("aux/shell.log"));
+    EXPECT_FALSE(file_exists("zshift.dat"));
+    EXPECT_FALSE(file_exists("aux/shell.log"));
 }
 
 TEST_F(Brodemix, ADocumentWithoutRecordsStillShowsBothHistograms) {
@@ -222,7 +186,7 @@ TEST_F(Brodemix, ADocumentWithoutRecordsStillShowsBothHistograms) {
               0);
     EXPECT_EQ(brodemix::variables::record_count, 0);
     ASSERT_EQ(s().windows().size(), 2u);
-    EXPECT_TRUE(exists("zshift.dat"));
+    EXPECT_TRUE(file_exists("zshift.dat"));
     EXPECT_EQ(read_file("zshift.dat"), "");
 }
 
@@ -272,7 +236,7 @@ TEST_F(Brodemix, AnsweringYesWritesTheShiftTableAndTheScript) {
               "    3 3    0.000000   -5.000000    1.000000\n");
     EXPECT_TRUE(s().logged("file dialog Write SPIDER batch file"));
     EXPECT_EQ(read_file(script), " x91= 1024\nfr\n; template line\nen d\n");
-    EXPECT_FALSE(exists("temp.string"));
+    EXPECT_FALSE(file_exists("temp.string"));
     const std::vector<std::string> commands = shell_commands();
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], "cat ./temp.string /localhome/workshop/pelko/brodemix_new.txt > '" + dir +
@@ -287,7 +251,7 @@ TEST_F(Brodemix, ALongScriptPathIsCutAt120Characters) {
     EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry(100000) +
                   std::vector<action>{press(dlg, 1008), answer_box(true), answer_file(script)}),
               0);
-    EXPECT_FALSE(exists(script));
+    EXPECT_FALSE(file_exists(script));
     EXPECT_EQ(read_file(script.substr(0, 120)), " x91=*****\nfr\n; template line\nen d\n");
 }
 
@@ -297,7 +261,7 @@ TEST_F(Brodemix, ACancelledSaveWritesNoScript) {
                   std::vector<action>{press(dlg, 1008), answer_box(true), cancel_file()}),
               0);
     EXPECT_EQ(read_file("zshift.dat"), "    1 3    0.000000    0.000000    1.000000\n");
-    EXPECT_FALSE(exists("temp.string"));
+    EXPECT_FALSE(file_exists("temp.string"));
     EXPECT_EQ(shell_commands(), std::vector<std::string>{"rm temp.string"});
 }
 
