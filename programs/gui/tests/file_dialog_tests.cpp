@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include "gui/frame/file_dialog.h"
+#include "testing/scratch.h"
 
 using namespace gui::filedlg;
 
@@ -38,19 +38,13 @@ TEST(file_dialog, patterns_match_names) {
 
 class in_temp_dir : public ::testing::Test {
 protected:
-    std::string dir;
+    testing_support::scratch_dir scratch{"gui_fd"};
+    std::string dir = scratch.str();
     void SetUp() override {
-        char templ[] = "/tmp/gui_fd_XXXXXX";
-        ASSERT_TRUE(mkdtemp(templ));
-        dir = templ;
         ::mkdir((dir + "/sub").c_str(), 0755);
         ::mkdir((dir + "/.hidden").c_str(), 0755);
         for (const char* name : {"b.dat", "a.DAT", "notes.txt", "with blank.dat"})
             std::ofstream(dir + "/" + name) << "x";
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)std::system(cmd.c_str());
     }
 };
 

@@ -1,18 +1,18 @@
 // Byte-level file access and silent deletion.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "gui/kit.h"
+#include "testing/scratch.h"
 
 namespace {
 
 TEST(files, open_seek_read_and_delete) {
-    char templ[] = "/tmp/gui_file_XXXXXX";
-    ASSERT_TRUE(mkdtemp(templ));
+    const testing_support::scratch_dir scratch("gui_file");
+    const std::string templ = scratch.str();
     const std::string path = std::string(templ) + "/data with blank.bin";
     std::ofstream(path, std::ios::binary) << "0123456789";
 
@@ -42,7 +42,6 @@ TEST(files, open_seek_read_and_delete) {
     iosdeletefile(padded);
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
     iosdeletefile(path);  // already gone: silent
-    ::rmdir(templ);
 }
 
 }  // namespace

@@ -6,30 +6,17 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "gui/shell.h"
+#include "testing/scratch.h"
 
 namespace {
 
 class shell_test : public ::testing::Test {
 protected:
-    std::string dir, saved_shell;
-    bool had_shell = false;
-    void SetUp() override {
-        char templ[] = "/tmp/gui_sh_XXXXXX";
-        ASSERT_TRUE(mkdtemp(templ));
-        dir = templ;
-        if (const char* s = getenv("SHELL")) had_shell = true, saved_shell = s;
-    }
-    void TearDown() override {
-        if (had_shell)
-            setenv("SHELL", saved_shell.c_str(), 1);
-        else
-            unsetenv("SHELL");
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)std::system(cmd.c_str());
-    }
+    testing_support::scratch_dir scratch{"gui_sh"};
+    std::string dir = scratch.str();
+    testing_support::scoped_env shell{"SHELL"};  // restored when the test ends
     // A shell that records its arguments, one per line, then runs the
     // command with /bin/sh.
     std::string recording_shell(const std::string& name) {
@@ -41,12 +28,7 @@ protected:
         ::chmod(path.c_str(), 0755);
         return path;
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir + "/" + name);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string read(const std::string& name) { return testing_support::read_file(dir + "/" + name); }
     bool exists(const std::string& name) { return ::access((dir + "/" + name).c_str(), F_OK) == 0; }
 };
 

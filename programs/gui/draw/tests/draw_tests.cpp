@@ -1,14 +1,10 @@
 // The drawing layer: pixels of small bitmaps, scale numbers, the contour
 // core and the PostScript capture checked with Ghostscript.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "gui/draw/pgraph.h"
 #include "gui/draw/scales.h"
 #include "gui/kit.h"
+#include "testing/scratch.h"
 
 namespace {
 
@@ -29,16 +26,9 @@ class Draw : public ::testing::Test {
 protected:
     void SetUp() override {
         gui::detail::shutdown_drawing();
-        char tmpl[] = "/tmp/gui_draw_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        ASSERT_EQ(getcwd(old_dir_, sizeof old_dir_), old_dir_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
         gui::detail::shutdown_drawing();
-        EXPECT_EQ(chdir(old_dir_), 0);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
     }
 
     // A new bitmap selected as target, the whole of it the graphics area.
@@ -71,21 +61,13 @@ protected:
         return n;
     }
 
-    std::string dir_;
-    char old_dir_[4096];
+    testing_support::scratch_dir scratch_{"gui_draw"};
+    std::string dir_ = scratch_.str();
+    testing_support::scoped_cwd cwd_{scratch_.path()};
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
+using testing_support::file_exists;
+using testing_support::read_file;
 
 // Ghostscript's verdict on a file: its exit status and what it printed.
 struct gs_result {
@@ -96,7 +78,7 @@ gs_result ghostscript(const std::string& device, const std::string& file) {
     const std::string out = file + ".gs.txt";
     const std::string cmd = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=" + device + " '" + file + "' >'" + out + "' 2>&1";
     const int status = std::system(cmd.c_str());
-    return {status, slurp(out)};
+    return {status, read_file(out)};
 }
 
 // ===========================================================================
@@ -594,12 +576,12 @@ TEST_F(Draw, HardCopyIsOneLandscapePageWrittenWholeAtEndOfPage) {
     igrhardcopyoptions(3, 100);
     igrhardcopy("spool file.ps");
     draw_sample_plot();
-    EXPECT_EQ(slurp("spool file.ps"), "");  // nothing half-written meanwhile
+    EXPECT_EQ(read_file("spool file.ps"), "");  // nothing half-written meanwhile
     igrendpage("P");
-    ASSERT_TRUE(exists("spool file.ps"));
+    ASSERT_TRUE(file_exists("spool file.ps"));
     igrhardcopy("S");
 
-    const std::string ps = slurp("spool file.ps");
+    const std::string ps = read_file("spool file.ps");
     EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
     EXPECT_NE(ps.find("%%Pages: 1"), std::string::npos);
     EXPECT_NE(ps.find("%%DocumentMedia: 297x210mm 842 595"), std::string::npos);  // A4, wide side across
@@ -626,15 +608,15 @@ TEST_F(Draw, CaptureOverwritesAndDefaultsToWintplot) {
     draw_sample_plot();
     igrendpage("P");
     igrhardcopy("S");
-    ASSERT_TRUE(exists("wintplot.ps"));
-    const std::string first = slurp("wintplot.ps");
+    ASSERT_TRUE(file_exists("wintplot.ps"));
+    const std::string first = read_file("wintplot.ps");
 
     igrhardcopy("wintplot.ps");
     ipgnewplot1(7, 1, 0);
     ipgborder();
     igrendpage("P");
     igrhardcopy("S");
-    const std::string second = slurp("wintplot.ps");
+    const std::string second = read_file("wintplot.ps");
     EXPECT_LT(second.size(), first.size());
     EXPECT_EQ(ghostscript("nullpage", "wintplot.ps").status, 0);
 }
@@ -645,11 +627,11 @@ TEST_F(Draw, OpenCaptureCollectsUntilTheNextHardCopyOrTheEnd) {
     draw_sample_plot();
     // Closed without a page: the next hard copy ends it and its file is whole.
     igrhardcopy("other.ps");
-    ASSERT_TRUE(exists("net.ps"));
+    ASSERT_TRUE(file_exists("net.ps"));
     EXPECT_EQ(ghostscript("nullpage", "net.ps").status, 0);
     draw_sample_plot();
     gui::detail::shutdown_drawing();
-    ASSERT_TRUE(exists("other.ps"));
+    ASSERT_TRUE(file_exists("other.ps"));
     EXPECT_EQ(ghostscript("nullpage", "other.ps").status, 0);
 
     // A program that deletes its spool file before the kit ends keeps it
@@ -659,7 +641,7 @@ TEST_F(Draw, OpenCaptureCollectsUntilTheNextHardCopyOrTheEnd) {
     draw_sample_plot();
     std::remove("gone.ps");
     gui::detail::shutdown_drawing();
-    EXPECT_FALSE(exists("gone.ps"));
+    EXPECT_FALSE(file_exists("gone.ps"));
 }
 
 TEST_F(Draw, PrintMatchesScreen) {
