@@ -24,7 +24,7 @@ std::string compact(std::string_view field) {
 }  // namespace
 
 std::string path_argument(std::string_view argument) {
-    return std::string(text::trim_right(argument.substr(0, 60)));
+    return std::string(text::trim_right(argument));
 }
 
 bool real_argument(std::string_view argument, float& value) {

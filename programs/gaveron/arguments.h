@@ -1,6 +1,7 @@
 // Positional arguments of the symmetrization program, read as the fixed
-// fields they always were: paths cut to 60 characters, reals as 15-column
-// fields with 7 implied decimals, the output length as a 12-column integer.
+// fields they always were (reals as 15-column fields with 7 implied decimals,
+// the output length as a 12-column integer), except the paths: a path cut
+// short would name a different file, so paths are taken whole.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace gaveron {
 
-// First 60 characters; trailing blanks dropped.
+// The whole argument, trailing blanks dropped.
 std::string path_argument(std::string_view argument);
 
 // Real field: the first 15 characters (a comma ends the field sooner),

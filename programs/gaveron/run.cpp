@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "gaveron/arguments.h"
@@ -41,11 +42,13 @@ std::string number_text(float value) {
 bool read_symmetry(const std::string& path, float& delta_phi, float& delta_z, std::string& error) {
     spider::document_reader reader;
     if (!reader.open(path)) {
-        error = "cannot open symmetry document \"" + path + "\"";
+        error = "cannot open symmetry document \"" + path + "\": " + reader.failure();
         return false;
     }
     if (!reader.skip_header(1, spider::header_skip::whole_line)) {
-        error = "symmetry document \"" + path + "\" ends inside its header line";
+        error = reader.failure().empty()
+                    ? "symmetry document \"" + path + "\" ends inside its header line"
+                    : "symmetry document \"" + path + "\": " + reader.failure();
         return false;
     }
     using spider::value_kind;
@@ -59,8 +62,10 @@ bool read_symmetry(const std::string& path, float& delta_phi, float& delta_z, st
         ++record;
         const spider::read_status status = reader.read_record(kinds, values);
         if (status == spider::read_status::bad_value) {
-            error = "symmetry document \"" + path + "\": record " + std::to_string(record) +
-                    " holds a value that is not a number";
+            error = "symmetry document \"" + path + "\": " +
+                    (reader.failure().empty() ? "record " + std::to_string(record) +
+                                                    " holds a value that is not a number"
+                                              : reader.failure());
             return false;
         }
         if (status != spider::read_status::ok) break;
@@ -72,8 +77,8 @@ bool read_symmetry(const std::string& path, float& delta_phi, float& delta_z, st
 
 }  // namespace
 
-int run_gaveron(const configuration& config, int argc, const char* const* argv, std::FILE* out,
-                std::FILE* err) {
+static int run_checked(const configuration& config, int argc, const char* const* argv, std::FILE* out,
+                       std::FILE* err) {
     const refusal refuse{out, err, config.program};
 
     // -- Arguments ---------------------------------------------------------
@@ -176,11 +181,11 @@ int run_gaveron(const configuration& config, int argc, const char* const* argv, 
                       number_text(copies.axial_offset) + ", needs 1 or more)");
 
     // -- Computation -------------------------------------------------------------
-    // Only the symmetrized unit is held whole; the input is read in place
-    // and everything else streams (see symmetrize).
+    // Only the input's records and the symmetrized unit are held whole;
+    // everything else streams (see symmetrize).
     std::unique_ptr<float[]> unit(new (std::nothrow) float[static_cast<std::size_t>(unit_size)]);
     if (!unit) return refuse("cannot allocate the work block of the symmetrized unit");
-    mapped_input input;
+    input_volume input;
     if (!input.open(header, input_path, error)) return refuse(error);
     symmetry_job job;
     job.shape = shape;
@@ -212,6 +217,20 @@ int run_gaveron(const configuration& config, int argc, const char* const* argv, 
     if (!writer.finish(out, error)) return refuse(error);
     std::fflush(out);
     return 0;
+}
+
+// Memory the run cannot get ends it like any other failure: one line, exit
+// status 1, and (through the writer's destructor) no partial output.
+int run_gaveron(const configuration& config, int argc, const char* const* argv, std::FILE* out,
+                std::FILE* err) {
+    try {
+        return run_checked(config, argc, argv, out, err);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::fflush(out);
+    std::fprintf(err, "%.*s: not enough memory\n", int(config.program.size()), config.program.data());
+    return 1;
 }
 
 }  // namespace gaveron

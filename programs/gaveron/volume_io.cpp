@@ -1,6 +1,7 @@
 #include "gaveron/volume_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "spider/text_format.h"
 
@@ -58,6 +60,7 @@ bool read_fully(int fd, void* into, std::int64_t bytes, std::int64_t offset) {
     while (bytes > 0) {
         const ssize_t n = ::pread(fd, p, static_cast<std::size_t>(std::min<std::int64_t>(bytes, 1 << 30)), offset);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = 0;  // the end of the file, not a failed read
         if (n <= 0) return false;
         p += n;
         bytes -= n;
@@ -85,21 +88,51 @@ struct fd_closer {
     }
 };
 
+const char* file_kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+// The input opened for reading. Without O_NONBLOCK a FIFO with no writer
+// would block the open itself for ever; anything but a regular file is
+// refused before it is read.
+int open_input(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open input volume \"" + path + "\": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = "cannot read input volume \"" + path + "\": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "input volume \"" + path + "\" is not a regular file (" + file_kind(st.st_mode) + ")";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
 bool read_input_header(const std::string& path, input_header& header, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open input volume \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
+    const int fd = open_input(path, error);
+    if (fd < 0) return false;
     fd_closer closer{fd};
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "input volume \"" + path + "\" is not a regular file";
+    if (::fstat(fd, &st) != 0) {
+        error = "cannot read input volume \"" + path + "\": " + std::strerror(errno);
         return false;
     }
     unsigned char words[100];
@@ -139,34 +172,37 @@ std::string check_input(const input_header& h) {
     return {};
 }
 
-mapped_input::~mapped_input() {
-    if (map_) ::munmap(map_, bytes_);
+input_volume::~input_volume() {
+    if (bytes_) ::munmap(bytes_, size_);
 }
 
-bool mapped_input::open(const input_header& h, const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open input volume \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
+bool input_volume::open(const input_header& h, const std::string& path, std::string& error) {
+    const int fd = open_input(path, error);
+    if (fd < 0) return false;
     fd_closer closer{fd};
-    // Only the bytes the records need are mapped; check_input made sure the
-    // file holds them.
+    // Only the bytes the records need are read; check_input made sure the
+    // file held them, but it may have been cut short since.
     const std::int64_t needed = (std::int64_t{h.slice_count} * h.row_count + h.header_records - 1) *
                                     h.record_bytes + 4 * std::int64_t{h.sample_count};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_size < needed) {
-        error = "input volume \"" + path + "\": a record is missing or short";
+    // Huge pages where the system allows them: a page fault for every 4 KiB
+    // of a volume of hundreds of MB would cost more than the read itself.
+    const std::size_t size = static_cast<std::size_t>(needed);
+    void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) {
+        error = "cannot allocate memory for input volume \"" + path + "\"";
         return false;
     }
-    void* map = ::mmap(nullptr, static_cast<std::size_t>(needed), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map == MAP_FAILED) {
-        error = "cannot read input volume \"" + path + "\": " + std::strerror(errno);
+    ::madvise(bytes, size, MADV_HUGEPAGE);
+    if (!read_fully(fd, bytes, needed, 0)) {
+        error = errno == 0 ? "input volume \"" + path + "\": a record is missing or short"
+                           : "cannot read input volume \"" + path + "\": " + std::strerror(errno);
+        ::munmap(bytes, size);
         return false;
     }
-    map_ = map;
-    bytes_ = static_cast<std::size_t>(needed);
-    view_.data = static_cast<const unsigned char*>(map);
+    if (bytes_) ::munmap(bytes_, size_);
+    bytes_ = bytes;
+    size_ = size;
+    view_.data = static_cast<const unsigned char*>(bytes);
     view_.first = std::int64_t{h.header_records} * h.record_bytes;
     view_.row_stride = h.record_bytes;
     view_.slice_stride = std::int64_t{h.record_bytes} * h.row_count;
@@ -175,7 +211,7 @@ bool mapped_input::open(const input_header& h, const std::string& path, std::str
 }
 
 bool spider_read(const input_header& h, float* volume, const std::string& path, std::string& error) {
-    mapped_input input;
+    input_volume input;
     if (!input.open(h, path, error)) return false;
     const volume_view view = input.view();
     const std::int64_t rows = std::int64_t{h.row_count} * h.slice_count;
@@ -289,54 +325,216 @@ std::string check_output_shape(int sample_count) {
 // ---------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------
+namespace {
+
+// The file being written, for the signal handler: a fixed buffer, since the
+// handler may not allocate, and a flag that says it names a file to remove.
+// One output is written at a time.
+char temporary_name[PATH_MAX + 16];
+volatile sig_atomic_t temporary_armed = 0;
+
+constexpr int cleanup_signals[] = {SIGHUP, SIGINT, SIGTERM, SIGPIPE};
+
+extern "C" void remove_temporary_and_die(int sig) {
+    if (temporary_armed) ::unlink(temporary_name);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ::sigaction(sig, &default_action, nullptr);
+    ::raise(sig);  // delivered, and fatal, as the handler returns
+}
+
+// Installed once, before the first temporary file; a signal the process was
+// started to ignore (nohup) stays ignored.
+void install_cleanup() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int sig : cleanup_signals) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = remove_temporary_and_die;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+// The cleanup signals held back while the temporary file and its name in
+// temporary_name change together.
+class signals_held {
+public:
+    signals_held() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : cleanup_signals) sigaddset(&set, sig);
+        ::sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~signals_held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// The file a write to path lands on: symbolic links followed to their end,
+// which need not exist yet (a link to a file still to be made is followed
+// too). false with errno set when the links loop or cannot be read.
+bool follow_links(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (hops == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) == link.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = target.rfind('/');
+        target = link.front() == '/' || slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+    }
+}
+
+// Whether a sticky folder keeps this process from replacing a file of
+// another user in it, though it may create files there.
+bool sticky_forbids(const std::string& folder, const struct stat& file) {
+    struct stat dir;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+    const uid_t me = ::geteuid();
+    return (dir.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && dir.st_uid != me;
+}
+
+// The mode for the file that replaces one of mode old, given whether its
+// owner and group could be kept: set-id bits only for the same owner, and
+// where the group differs its members get no more than everyone else had.
+mode_t replacement_mode(mode_t old, bool owner_kept, bool group_kept) {
+    mode_t mode = old & 07777;
+    if (!owner_kept) mode &= ~mode_t(S_ISUID | S_ISGID);
+    if (!group_kept) mode = (mode & ~mode_t(S_ISGID | 070)) | (mode & 070 & ((mode & 07) << 3));
+    return mode;
+}
+
+}  // namespace
+
 volume_writer::~volume_writer() { discard(); }
 
 void volume_writer::discard() {
+    signals_held held;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_armed = 0;
+    }
     temporary_.clear();
+    held_.reset();
+    held_bytes_ = held_used_ = 0;
 }
 
 bool volume_writer::open(const std::string& path, int sample_count, int row_count, int slice_count,
                          std::string& error) {
     discard();
-    struct stat st;
-    if (path.empty() || (::stat(path.c_str(), &st) == 0 &&
-                         (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0))) {
-        error = "cannot open output volume \"" + path + "\" for writing";
+    const std::string refusal = "cannot open output volume \"" + path + "\" for writing";
+    std::string target;
+    if (path.empty()) {
+        error = refusal;
         return false;
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = folder + "." + base + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot open output volume \"" + path + "\" for writing: " + std::strerror(errno);
+    if (!follow_links(path, target)) {
+        error = refusal + ": " + std::strerror(errno);
         return false;
+    }
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+        error = refusal;
+        return false;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string pattern = folder + "." + base + ".XXXXXX";
+    header_bytes_ =
+        4 * std::int64_t{sample_count} * (256 / sample_count + (256 % sample_count != 0 ? 1 : 0));
+
+    int fd = -1, why = 0;
+    if (!(exists && sticky_forbids(folder, st))) {
+        if (pattern.size() >= sizeof temporary_name) {
+            why = ENAMETOOLONG;
+        } else {
+            install_cleanup();
+            signals_held held;
+            std::memcpy(temporary_name, pattern.c_str(), pattern.size() + 1);
+            fd = ::mkstemp(temporary_name);
+            why = errno;
+            if (fd >= 0) {
+                temporary_ = temporary_name;
+                temporary_armed = 1;
+            }
+        }
+    }
+    if (fd < 0 && !(exists && (why == 0 || why == EACCES || why == EPERM || why == EROFS))) {
+        error = refusal + ": " + std::strerror(why);
+        return false;
+    }
+    if (fd < 0) {
+        // The file may be written but not replaced: it is written in place,
+        // after the whole computation, from the output held until then.
+        fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            error = refusal + ": " + std::strerror(errno);
+            return false;
+        }
+        held_bytes_ = header_bytes_ + 4 * std::int64_t{sample_count} * row_count * slice_count;
+        held_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(held_bytes_)]);
+        if (!held_) {
+            ::close(fd);
+            error = refusal + ": " + std::strerror(ENOMEM);
+            return false;
+        }
+        held_used_ = header_bytes_;
     }
     fd_ = fd;
-    temporary_ = temporary;
     path_ = path;
+    target_ = target;
     sample_count_ = sample_count;
     row_count_ = row_count;
     slice_count_ = slice_count;
     stats_ = running_statistics();
     failure_ = 0;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    if (held_) return true;
+
+    if (exists) {
+        const bool owner_kept = ::fchown(fd_, st.st_uid, st.st_gid) == 0;
+        const bool group_kept = owner_kept || ::fchown(fd_, uid_t(-1), st.st_gid) == 0;
+        ::fchmod(fd_, replacement_mode(st.st_mode, owner_kept, group_kept));
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
     // The header, which carries the statistics, is written last.
-    const std::int64_t header_bytes =
-        4 * std::int64_t{sample_count} * (256 / sample_count + (256 % sample_count != 0 ? 1 : 0));
-    if (::lseek(fd_, header_bytes, SEEK_SET) != header_bytes) failure_ = errno ? errno : EIO;
+    if (::lseek(fd_, header_bytes_, SEEK_SET) != header_bytes_) failure_ = errno ? errno : EIO;
     return true;
 }
 
 void volume_writer::add(const float* values, std::int64_t count) {
     stats_.add(values, count);
     if (failure_ != 0) return;
+    if (held_) {
+        const std::int64_t n = std::min(count, (held_bytes_ - held_used_) / 4);
+        for (std::int64_t i = 0; i < n; ++i) put_word(held_.get() + held_used_ + 4 * i, values[i]);
+        held_used_ += 4 * n;
+        return;
+    }
     constexpr std::int64_t chunk = 1 << 16;
     buffer_.resize(chunk);
     for (std::int64_t done = 0; done < count; done += chunk) {
@@ -361,27 +559,47 @@ bool volume_writer::finish(std::FILE* out, std::string& error) {
         localtime_r(&now, &when);
         const std::vector<unsigned char> head =
             header_records(sample_count_, row_count_, slice_count_, stats, when);
-        std::int64_t done = 0;
-        while (done < static_cast<std::int64_t>(head.size())) {
-            const ssize_t n = ::pwrite(fd_, head.data() + done, head.size() - done, done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
+        if (held_) {
+            // Written over and cut to length only now, with the computation
+            // done and the signals held back so that none leaves it half
+            // written.
+            std::memcpy(held_.get(), head.data(), head.size());
+            signals_held held;
+            errno = 0;
+            if (::lseek(fd_, 0, SEEK_SET) != 0 || !write_fully(fd_, held_.get(), held_used_) ||
+                ::ftruncate(fd_, held_used_) != 0)
                 failure_ = errno ? errno : EIO;
-                break;
+        } else {
+            std::int64_t done = 0;
+            while (done < static_cast<std::int64_t>(head.size())) {
+                const ssize_t n = ::pwrite(fd_, head.data() + done, head.size() - done, done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) {
+                    failure_ = errno ? errno : EIO;
+                    break;
+                }
+                done += n;
             }
-            done += n;
         }
     }
     if (failure_ == 0 && ::close(fd_) != 0) failure_ = errno ? errno : EIO;
     else if (failure_ != 0) ::close(fd_);
     fd_ = -1;
-    if (failure_ == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = errno ? errno : EIO;
+    if (failure_ == 0 && !temporary_.empty()) {
+        signals_held held;
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            failure_ = errno ? errno : EIO;
+        } else {
+            temporary_armed = 0;
+            temporary_.clear();
+        }
+    }
     if (failure_ != 0) {
         error = "cannot write output volume \"" + path_ + "\": " + std::strerror(failure_);
         discard();
         return false;
     }
-    temporary_.clear();
+    held_.reset();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ struct input_header {
     std::int64_t file_bytes = 0;
 };
 
-// Reads words 1 to 25 of the file. false with a one-line reason in error.
+// Reads words 1 to 25 of the file. false with a one-line reason in error,
+// also for anything but a regular file (refused before it could block).
 bool read_input_header(const std::string& path, input_header& header, std::string& error);
 
 // Why the volume cannot be read record by record (counts of 0 or less,
@@ -30,21 +32,23 @@ bool read_input_header(const std::string& path, input_header& header, std::strin
 // file shorter than its records), or empty when it can.
 std::string check_input(const input_header& header);
 
-// The input file mapped read-only: the resampling reads its big-endian
-// records in place, so the volume is never copied.
-class mapped_input {
+// The input file's records read into memory as they are on disk: the
+// resampling reads the big-endian records where they lie. They are read, not
+// mapped, so that a file cut short while the program runs is the "record is
+// missing or short" error, never a bus error.
+class input_volume {
 public:
-    mapped_input() = default;
-    ~mapped_input();
-    mapped_input(const mapped_input&) = delete;
-    mapped_input& operator=(const mapped_input&) = delete;
+    input_volume() = default;
+    ~input_volume();
+    input_volume(const input_volume&) = delete;
+    input_volume& operator=(const input_volume&) = delete;
     // header must have passed check_input.
     bool open(const input_header& header, const std::string& path, std::string& error);
     volume_view view() const { return view_; }
 
 private:
-    void* map_ = nullptr;
-    std::size_t bytes_ = 0;
+    void* bytes_ = nullptr;  // anonymous memory, never backed by the file
+    std::size_t size_ = 0;
     volume_view view_;
 };
 
@@ -87,7 +91,14 @@ std::string check_output_shape(int sample_count);
 // The output written as its slices arrive. The file appears whole or not at
 // all: it is written beside the destination and renamed over it at finish,
 // after the statistics lines; the header, which holds the statistics, goes
-// in last.
+// in last. A symbolic link is followed to the file it names, which is the one
+// replaced. A file replaced keeps its mode, and its owner and group where the
+// process may set them (where it may not, no one gains access through the
+// group); a new file gets the mode the umask leaves. Where the folder does
+// not let the file be replaced but the file itself is writable, the output
+// is held in memory and written into the file at finish. Until then a
+// hang-up, interrupt, termination or broken pipe removes the file being
+// written and leaves the old one whole.
 class volume_writer {
 public:
     volume_writer() = default;
@@ -104,8 +115,11 @@ public:
     void discard();
 
 private:
-    std::string path_, temporary_;
+    std::string path_, target_, temporary_;
     int fd_ = -1;
+    std::int64_t header_bytes_ = 0;
+    std::unique_ptr<unsigned char[]> held_;  // the whole file, when written in place
+    std::int64_t held_bytes_ = 0, held_used_ = 0;
     int sample_count_ = 0, row_count_ = 0, slice_count_ = 0;
     running_statistics stats_;
     int failure_ = 0;  // errno of the first failed write

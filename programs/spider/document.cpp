@@ -3,11 +3,19 @@
 // left of the line that completes a record is dropped.
 #include "spider/document.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "spider/text_format.h"
 
@@ -92,13 +100,85 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // ---------------------------------------------------------------------------
 document_reader::~document_reader() { close(); }
 
+namespace {
+
+// A FIFO opened without blocking, before it is read: true once a program
+// holds it open for writing (first is then its first byte, or EOF when none
+// has arrived yet) or has been and gone; false when none came in wait_ms.
+// A plain blocking open would wait for ever for a writer that never comes.
+bool wait_for_writer(int fd, int wait_ms, int& first) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    bool hung_up = false;
+    for (;;) {
+        unsigned char c;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n == 1) {
+            first = c;
+            return true;
+        }
+        // Without a writer the read sees an end of file; with one that has
+        // not written yet, nothing to read now.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        if (n < 0 && errno != EINTR) return false;
+        if (n == 0 && hung_up) return true;  // a writer left without writing: an empty document
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // A FIFO that never had a writer reports nothing; one whose writer
+        // has been and gone reports a hang-up.
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
+        hung_up = r > 0 && (p.revents & POLLHUP) != 0;
+    }
+}
+
+}  // namespace
+
 bool document_reader::open(std::string_view path) {
     close();
-    const std::string name(text::trim(path));
-    if (name.empty()) return false;
-    file_ = std::fopen(name.c_str(), "r");
-    pending_.clear();
-    return file_ != nullptr;
+    failure_.clear();
+    line_number_ = 0;
+    try {
+        const std::string name(text::trim(path));
+        if (name.empty()) {
+            failure_ = std::strerror(ENOENT);
+            return false;
+        }
+        // Opened without blocking, since a FIFO without a writer would block
+        // the open itself; what it is decides the rest.
+        const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            failure_ = std::strerror(errno);
+            return false;
+        }
+        struct stat st;
+        int first = EOF;
+        if (::fstat(fd, &st) != 0) {
+            failure_ = std::strerror(errno);
+        } else if (S_ISDIR(st.st_mode)) {
+            failure_ = std::strerror(EISDIR);
+        } else if (S_ISFIFO(st.st_mode) && !wait_for_writer(fd, writer_wait_ms, first)) {
+            failure_ = "it is a pipe that no program writes to";
+        } else {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) failure_ = std::strerror(errno);
+        }
+        if (failure_.empty()) {
+            file_ = ::fdopen(fd, "r");
+            if (!file_) failure_ = std::strerror(errno);
+        }
+        if (!file_) {
+            ::close(fd);
+            return false;
+        }
+        if (first != EOF) std::ungetc(first, file_);
+        pending_.clear();
+        return true;
+    } catch (const std::bad_alloc&) {
+        close();
+        failure_ = "not enough memory";
+        return false;
+    }
 }
 
 void document_reader::close() {
@@ -109,41 +189,71 @@ void document_reader::close() {
 
 bool document_reader::next_line(std::string& line) {
     line.clear();
-    if (!file_) return false;
+    if (!file_ || !failure_.empty()) return false;
     bool any = false;
     int c;
-    while ((c = std::fgetc(file_)) != EOF) {
+    while ((c = std::getc(file_)) != EOF) {
         any = true;
         if (c == '\n') break;
+        if (line.size() == line_limit) {
+            failure_ = "line " + std::to_string(line_number_ + 1) + " is longer than " +
+                       std::to_string(line_limit) + " characters";
+            line.clear();
+            return false;
+        }
         line.push_back(static_cast<char>(c));
     }
+    if (c == EOF && std::ferror(file_)) {
+        failure_ = "line " + std::to_string(line_number_ + 1) + " cannot be read: " + std::strerror(errno);
+        line.clear();
+        return false;
+    }
     if (!any) return false;
+    ++line_number_;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 
 bool document_reader::skip_header(int lines, header_skip how) {
-    std::string line;
-    pending_.clear();
-    for (int n = 0; n < lines; ++n) {
-        if (how == header_skip::whole_line) {
-            if (!next_line(line)) return false;
-        } else {
-            do {
+    try {
+        std::string line;
+        pending_.clear();
+        for (int n = 0; n < lines; ++n) {
+            if (how == header_skip::whole_line) {
                 if (!next_line(line)) return false;
-            } while (text::trim(line).empty());
+            } else {
+                do {
+                    if (!next_line(line)) return false;
+                } while (text::trim(line).empty());
+            }
         }
+        return true;
+    } catch (const std::bad_alloc&) {
+        failure_ = "not enough memory";
+        return false;
     }
-    return true;
 }
 
 read_status document_reader::read_record(std::span<const value_kind> kinds,
                                          std::span<document_value> values) {
+    try {
+        return read_free(kinds, values);
+    } catch (const std::bad_alloc&) {
+        failure_ = "not enough memory";
+        return read_status::bad_value;
+    }
+}
+
+read_status document_reader::read_free(std::span<const value_kind> kinds,
+                                       std::span<document_value> values) {
     const std::size_t wanted = std::min(kinds.size(), values.size());
     std::size_t got = 0;
     bool comma = false;  // a comma already in the separator since the last value
     while (got < wanted) {
-        if (!next_line(pending_)) return got == 0 ? read_status::end_of_file : read_status::cut_short;
+        if (!next_line(pending_)) {
+            if (!failure_.empty()) return read_status::bad_value;
+            return got == 0 ? read_status::end_of_file : read_status::cut_short;
+        }
         std::size_t i = 0;
         const std::string& line = pending_;
         while (got < wanted) {
@@ -211,10 +321,15 @@ bool parse_fixed_record(std::string_view line, int& key, int& register_count,
 
 read_status document_reader::read_fixed_record(int& key, int& register_count,
                                                std::span<float> registers) {
-    std::string line;
-    if (!next_line(line)) return read_status::end_of_file;
-    return parse_fixed_record(line, key, register_count, registers) ? read_status::ok
-                                                                    : read_status::bad_value;
+    try {
+        std::string line;
+        if (!next_line(line)) return failure_.empty() ? read_status::end_of_file : read_status::bad_value;
+        return parse_fixed_record(line, key, register_count, registers) ? read_status::ok
+                                                                        : read_status::bad_value;
+    } catch (const std::bad_alloc&) {
+        failure_ = "not enough memory";
+        return read_status::bad_value;
+    }
 }
 
 std::string format_fixed_record(int key, int register_count, std::span<const float> registers,

@@ -26,21 +26,37 @@ enum class read_status {
     ok,
     end_of_file,  // the file ended before the record started
     cut_short,    // the file ended inside the record; values read so far are stored
-    bad_value,    // a value that is not a number (comment line, letter, asterisks)
+    bad_value,    // a value that is not a number (comment line, letter, asterisks), or
+                  // the line could not be read at all: then failure() says why
 };
 
 // Free-format reader: values separated by blanks, commas or line ends; a
 // record may run over several lines; the rest of its last line is skipped.
+// Nothing here throws: a line beyond line_limit, a failed read or a lack of
+// memory ends the reading with failure() set (bad_value from the record
+// reads, false from skip_header), and every later read fails the same way.
 class document_reader {
 public:
+    // Characters of one line, its end not counted. No document holds lines
+    // near this long; the bound keeps a device or an endless file from
+    // filling the memory.
+    static constexpr std::size_t line_limit = 65536;
+
     document_reader() = default;
     ~document_reader();
     document_reader(const document_reader&) = delete;
     document_reader& operator=(const document_reader&) = delete;
 
-    bool open(std::string_view path);  // leading/trailing blanks ignored
+    // Leading/trailing blanks ignored. A folder is refused. A pipe (FIFO) is
+    // read once a program writes to it: when none holds it open, open waits
+    // up to writer_wait_ms for one to come, then refuses it.
+    bool open(std::string_view path);
     bool is_open() const { return file_ != nullptr; }
     void close();
+    // Why open or the last read failed ("No such file or directory", "line 3
+    // is longer than 65536 characters"); empty while nothing failed.
+    const std::string& failure() const { return failure_; }
+    int writer_wait_ms = 10000;
 
     // false when the file ends during the skip.
     bool skip_header(int lines, header_skip how);
@@ -53,8 +69,11 @@ public:
 
 private:
     bool next_line(std::string& line);
+    read_status read_free(std::span<const value_kind> kinds, std::span<document_value> values);
     std::FILE* file_ = nullptr;
     std::string pending_;  // remainder of the current line for free-format reads
+    std::string failure_;
+    long line_number_ = 0;  // lines read so far
 };
 
 // Parses one fixed-column line (also used by the reader above).

@@ -48,6 +48,7 @@ const char* describe(status s) {
         case status::truncated: return "file is shorter than its header says";
         case status::bad_counts: return "header counts are zero, negative or absurd";
         case status::too_large: return "volume is larger than this program can hold";
+        case status::not_regular: return "not a regular file (a folder, pipe or device)";
     }
     return "unknown error";
 }
@@ -57,14 +58,23 @@ const char* describe(status s) {
 // ---------------------------------------------------------------------------
 void open_spider(std::string_view path, file_handle& handle, std::int64_t& size) {
     handle.fd = -1;
+    handle.failure = status::cannot_open;
     size = -1;
     const std::string name(text::trim(path));
     if (name.empty()) return;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking: a FIFO without a writer would block the open
+    // for ever. A folder opens for reading too, but has no size to read.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    // A folder opens for reading too, but has no size to read.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool measured = ::fstat(fd, &st) == 0;
+    if (!measured || !S_ISREG(st.st_mode)) {
+        if (measured) handle.failure = status::not_regular;
+        ::close(fd);
+        return;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return;
     }
@@ -74,6 +84,7 @@ void open_spider(std::string_view path, file_handle& handle, std::int64_t& size)
         return;
     }
     handle.fd = fd;
+    handle.failure = status::ok;
     size = end;
 }
 
@@ -154,7 +165,7 @@ status load_volume(std::string_view path, float* volume, std::int64_t capacity, 
     file_handle handle;
     std::int64_t size = 0;
     open_spider(path, handle, size);
-    if (handle.fd < 0) return status::cannot_open;
+    if (handle.fd < 0) return handle.failure;
     struct closer {
         int fd;
         ~closer() { ::close(fd); }

@@ -22,6 +22,7 @@ enum class status {
     truncated,       // file shorter than its header says it needs
     bad_counts,      // counts or header length of 0 or less / absurd
     too_large,       // more voxels than the caller's capacity
+    not_regular,     // a folder, pipe or device: nothing with a size to read
 };
 
 // One-line English description of a status, for message boxes and stderr.
@@ -32,10 +33,12 @@ constexpr std::int64_t minimum_file_bytes = 88;
 
 struct file_handle {
     int fd = -1;
+    status failure = status::ok;  // cannot_open or not_regular when fd is -1
 };
 
 // Leading and trailing blanks of path are ignored. Gives handle.fd -1 and
-// size -1 when the file cannot be opened or is not a regular file.
+// size -1 when the file cannot be opened or is not a regular file; a FIFO
+// without a writer is refused without waiting for one.
 void open_spider(std::string_view path, file_handle& handle, std::int64_t& size);
 // One read of size bytes; status::short_read when fewer arrive.
 status read_spider_file(file_handle& handle, unsigned char* buffer, std::int64_t size);

@@ -53,9 +53,9 @@ TEST(Arguments, OutputLengthIsAWholeNumber) {
     EXPECT_FALSE(gaveron::integer_argument("4e2", value));
 }
 
-TEST(Arguments, PathsAreCutToSixtyCharacters) {
-    const std::string long_path(70, 'a');
-    EXPECT_EQ(gaveron::path_argument(long_path), std::string(60, 'a'));
+TEST(Arguments, PathsAreTakenWhole) {
+    const std::string long_path(300, 'a');
+    EXPECT_EQ(gaveron::path_argument(long_path), long_path);
     EXPECT_EQ(gaveron::path_argument("out file.spi   "), "out file.spi");
 }
 

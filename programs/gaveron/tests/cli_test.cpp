@@ -5,10 +5,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "gaveron/volume_io.h"
@@ -186,8 +190,18 @@ TEST_F(Cli, RefusalsComeBeforeAnyWork) {
         {"zero length", GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "0"}), nullptr, "output length"},
         {"output too long", GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "200000"}), nullptr, "output volume needs"},
         {"missing input", GAVERON_LONG_PATH, {"none.spi", "sym.doc", "out.spi", "1.", "2.", "9.", "40"}, nullptr, "cannot open input"},
-        {"missing document", GAVERON_LONG_PATH, {"in.spi", "none.doc", "out.spi", "1.", "2.", "9.", "40"}, nullptr, "cannot open symmetry"},
+        {"missing document", GAVERON_LONG_PATH, {"in.spi", "none.doc", "out.spi", "1.", "2.", "9.", "40"}, nullptr,
+         "cannot open symmetry document \"none.doc\": No such file or directory"},
+        {"endless document", GAVERON_LONG_PATH, {"in.spi", "/dev/zero", "out.spi", "1.", "2.", "9.", "40"}, nullptr,
+         "symmetry document \"/dev/zero\": line 1 is longer than 65536 characters"},
+        {"document a folder", GAVERON_PATH, {"in.spi", ".", "out.spi", "1.", "2.", "9."}, nullptr,
+         "cannot open symmetry document \".\": Is a directory"},
+        {"input a pipe without writer", GAVERON_LONG_PATH, {"fifo", "sym.doc", "out.spi", "1.", "2.", "9.", "40"}, nullptr,
+         "input volume \"fifo\" is not a regular file (a pipe)"},
+        {"input a device", GAVERON_PATH, {"/dev/zero", "sym.doc", "out.spi", "1.", "2.", "9."}, nullptr,
+         "input volume \"/dev/zero\" is not a regular file (a device)"},
     };
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         write_file(dir.file("sym.doc"), r.document ? r.document : symmetry_document);
@@ -257,6 +271,121 @@ TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 3);  // in.spi, sym.doc, out.spi: no partial file left
+}
+
+TEST_F(Cli, LongPathsAreUsedWhole) {
+    // Names of 77 characters that share their first 60 with files that must
+    // stay untouched.
+    const std::string stem(60, 'n');
+    for (const char* program : {GAVERON_LONG_PATH, GAVERON_PATH}) {
+        SCOPED_TRACE(program);
+        scratch_dir here;
+        write_volume(here.file(stem + "-input-volume.spi"), 24, 30, 24, helix(24, 30, 24));
+        write_file(here.file(stem + "-symmetry-doc.dat"), symmetry_document);
+        write_file(here.file(stem), "unrelated");
+        const std::string output = stem + "-output-volume.spi";
+        std::vector<std::string> a{stem + "-input-volume.spi", stem + "-symmetry-doc.dat", output, "1.", "2.", "9."};
+        if (std::string(program) == GAVERON_LONG_PATH) a.push_back("30");
+        const result r = run(program, a, here);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(here.file(stem)), "unrelated");
+        EXPECT_EQ(read_file(here.file(output)).size(), std::size_t(4 * 24 * 11 + 4 * 24 * 24 * 30));
+    }
+}
+
+TEST_F(Cli, DocumentFromAPipeWithAWriter) {
+    ASSERT_EQ(run(GAVERON_LONG_PATH, arguments(), dir).status, 0);
+    const std::string from_file = voxel_bytes(dir.file("out.spi"));
+    ASSERT_EQ(::mkfifo(dir.file("sym.fifo").c_str(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(dir.file("sym.fifo").c_str(), O_WRONLY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::size_t n = std::strlen(symmetry_document);
+        EXPECT_EQ(::write(fd, symmetry_document, n), ssize_t(n));
+        ::close(fd);
+    });
+    std::vector<std::string> a = arguments();
+    a[1] = "sym.fifo";
+    const result r = run(GAVERON_LONG_PATH, a, dir);
+    writer.join();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(voxel_bytes(dir.file("out.spi")), from_file);
+}
+
+// Names in dir that start with prefix.
+std::vector<std::string> entries_starting(const scratch_dir& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename());
+    return names;
+}
+
+TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
+    // The output of 20000 slices takes a while to write; standard output is
+    // a pipe already full, so the run cannot get past its statistics lines
+    // to the rename however fast it is: the temporary file is there to be
+    // seen, and the signal comes while it is written or just after.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        write_file(dir.file("out.spi"), "older output");
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        const std::string fill(4096, 'x');
+        while (::write(fds[1], fill.data(), fill.size()) > 0) {
+        }
+        std::vector<std::string> a = arguments({"1.", "2.", "9.", "20000"});
+        std::vector<char*> argv{const_cast<char*>(GAVERON_LONG_PATH)};
+        for (std::string& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+        pid_t pid;
+        ASSERT_EQ(posix_spawn(&pid, GAVERON_LONG_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (entries_starting(dir, ".out.spi.").empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(entries_starting(dir, ".out.spi.").size(), 1u);
+        ::kill(pid, sig);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
+        EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
+    }
+}
+
+TEST_F(Cli, MemoryLimitsEndInOneLineNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#else
+    // From too little to start at all up to enough for the run, in steps of
+    // 256 KiB: whatever allocation fails, the run ends with its one line and
+    // status 1, never with an abort.
+    write_volume(dir.file("in.spi"), 128, 120, 128, helix(128, 120, 128));
+    write_file(dir.file("sym.doc"), " ;sym\n 1 2 22.03 14.\n");
+    write_file(dir.file("out.spi"), "older output");
+    int refused = 0;
+    for (int limit_kb = 4096; limit_kb <= 64 * 1024; limit_kb += 256) {
+        SCOPED_TRACE(limit_kb);
+        std::vector<std::string> a{"-c", "ulimit -v " + std::to_string(limit_kb) + " && exec \"$0\" \"$@\"",
+                                   GAVERON_LONG_PATH, "in.spi", "sym.doc", "out.spi", "5.", "50.", "225.", "3000"};
+        const result r = run("/bin/sh", a, dir);
+        if (r.status == 127) continue;  // the loader itself found no room
+        if (r.status == 0) break;
+        ++refused;
+        ASSERT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
+        EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
+    }
+    EXPECT_GT(refused, 0);
+#endif
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "spider/document.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstring>
+#include <chrono>
+#include <thread>
 
 #include "testing/scratch.h"
 
@@ -136,6 +142,87 @@ TEST_F(Document, HeaderSkips) {
     }
     spider::document_reader missing;
     EXPECT_FALSE(missing.open(dir.file("nothing here")));
+    EXPECT_EQ(missing.failure(), "No such file or directory");
+}
+
+TEST_F(Document, LinesAreBoundedAndTheOverlongOneIsNamed) {
+    const std::string at_limit(spider::document_reader::line_limit, ' ');
+    const std::string beyond = at_limit + "1";
+    struct row {
+        const char* name;
+        std::string content;
+        bool header_read;
+        read_status status;
+        const char* failure;
+    };
+    const row rows[] = {
+        {"record line at the limit", "h\n1 2 3 4" + at_limit.substr(7) + "\n", true, read_status::ok, ""},
+        {"record line beyond", "h\n1 2 3 4\n" + beyond + "\n", true, read_status::bad_value,
+         "line 3 is longer than 65536 characters"},
+        {"header line beyond", beyond + "\n1 2 3 4\n", false, read_status::bad_value,
+         "line 1 is longer than 65536 characters"},
+        {"no line end at all", "h\n" + beyond, true, read_status::bad_value,
+         "line 2 is longer than 65536 characters"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        spider::document_reader reader;
+        open(r.content, reader);
+        ASSERT_EQ(reader.skip_header(1, spider::header_skip::whole_line), r.header_read);
+        record got = next(reader);
+        if (got.status == read_status::ok) got = next(reader);  // past the good record
+        EXPECT_EQ(got.status, r.status == read_status::ok ? read_status::end_of_file : r.status);
+        EXPECT_EQ(reader.failure(), r.failure);
+        if (*r.failure) {
+            EXPECT_EQ(next(reader).status, read_status::bad_value);  // and stays failed
+        }
+    }
+    // A device that never ends a line stops at the bound, fixed form too.
+    spider::document_reader zero;
+    ASSERT_TRUE(zero.open("/dev/zero"));
+    EXPECT_FALSE(zero.skip_header(1, spider::header_skip::text_item));
+    EXPECT_EQ(zero.failure(), "line 1 is longer than 65536 characters");
+    ASSERT_TRUE(zero.open("/dev/zero"));
+    int key, count;
+    std::array<float, 6> registers;
+    EXPECT_EQ(zero.read_fixed_record(key, count, registers), read_status::bad_value);
+}
+
+TEST_F(Document, PipesAreReadWhenWrittenAndFoldersRefused) {
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const char* text = "h\n1 2 3 4\n";
+    // A writer that comes after the reader opened, and one that is already
+    // there (blocked in its open) when the reader comes.
+    for (int writer_delay_ms : {150, -1}) {
+        SCOPED_TRACE(writer_delay_ms);
+        std::thread writer([&] {
+            if (writer_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(writer_delay_ms));
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // open but silent a while
+            EXPECT_EQ(::write(fd, text, std::strlen(text)), ssize_t(std::strlen(text)));
+            ::close(fd);
+        });
+        if (writer_delay_ms < 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        spider::document_reader reader;
+        reader.writer_wait_ms = 5000;
+        ASSERT_TRUE(reader.open(fifo)) << reader.failure();
+        ASSERT_TRUE(reader.skip_header(1, spider::header_skip::whole_line));
+        const record r = next(reader);
+        EXPECT_EQ(r.status, read_status::ok);
+        EXPECT_EQ(r.v[3].real, 4.0f);
+        EXPECT_EQ(next(reader).status, read_status::end_of_file);
+        writer.join();
+    }
+    // No writer: refused once the wait is over, not waited on for ever.
+    spider::document_reader reader;
+    reader.writer_wait_ms = 300;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.open(fifo));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(reader.failure(), "it is a pipe that no program writes to");
+    EXPECT_FALSE(reader.open(dir.path().string()));
+    EXPECT_EQ(reader.failure(), "Is a directory");
 }
 
 TEST(FixedColumns, ImpliedDecimalsBlanksAndShortLines) {

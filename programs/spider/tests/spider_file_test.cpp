@@ -1,6 +1,7 @@
 #include "spider/spider_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -121,6 +122,18 @@ TEST(SpiderFile, ShortReadAndUnopenableFile) {
     EXPECT_EQ(spider::read_spider_file(handle, buffer.data(), 4), status::cannot_open);
 }
 
+TEST(SpiderFile, OnlyRegularFilesAreLoaded) {
+    // A FIFO with no writer would block a plain open for ever.
+    scratch_dir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::vector<float> volume(4);
+    spider::volume_info info;
+    EXPECT_EQ(spider::load_volume(dir.file("fifo"), volume.data(), 4, info), status::not_regular);
+    EXPECT_EQ(spider::load_volume(dir.str(), volume.data(), 4, info), status::not_regular);
+    EXPECT_EQ(spider::load_volume("/dev/zero", volume.data(), 4, info), status::not_regular);
+    EXPECT_EQ(spider::load_volume(dir.file("missing"), volume.data(), 4, info), status::cannot_open);
+}
+
 TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
     scratch_dir dir;
     struct row {
@@ -159,7 +172,7 @@ TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
     std::vector<float> volume(4);
     spider::volume_info info;
     EXPECT_EQ(spider::load_volume(dir.file("absent"), volume.data(), 4, info), status::cannot_open);
-    EXPECT_EQ(spider::load_volume(dir.path().string(), volume.data(), 4, info), status::cannot_open);
+    EXPECT_EQ(spider::load_volume(dir.path().string(), volume.data(), 4, info), status::not_regular);
     EXPECT_STREQ(spider::describe(status::short_read), "ERROR IN FILE READ!");
 }
 
