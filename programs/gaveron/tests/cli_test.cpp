@@ -360,6 +360,47 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
     }
 }
 
+TEST_F(Cli, WritableOutputInAFolderThatIsNotIsWrittenInPlace) {
+    // The folder forbids a new file beside the output, the output itself
+    // may be written. Root may write anywhere, so as root the run is made
+    // as an ordinary user.
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    std::filesystem::create_directory(dir.file("locked"));
+    write_file(dir.file("locked/out.spi"), "older output");
+    ASSERT_EQ(::chown(dir.file("locked/out.spi").c_str(), user, group), 0);
+    ::chmod(dir.file("locked/out.spi").c_str(), 0604);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.file("locked").c_str(), 0555);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open("/dev/null", O_WRONLY);
+        ::dup2(out, 1);
+        if (::chdir(dir.path().c_str()) != 0 || (root && (::setgid(group) != 0 || ::setuid(user) != 0))) ::_exit(99);
+        std::vector<std::string> a = arguments();
+        a[2] = "locked/out.spi";
+        std::vector<char*> argv{const_cast<char*>(GAVERON_LONG_PATH)};
+        for (std::string& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ::execv(GAVERON_LONG_PATH, argv.data());
+        ::_exit(98);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(dir.file("locked").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(dir.file("locked/out.spi")).size(), std::size_t(4 * 24 * 11 + 4 * 24 * 24 * 40));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("locked/out.spi").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, user);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0604));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.file("locked"))) ++files;
+    EXPECT_EQ(files, 1);
+}
+
 TEST_F(Cli, MemoryLimitsEndInOneLineNeverAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";

@@ -1,6 +1,8 @@
 #include "gaveron/volume_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <numeric>
@@ -180,6 +182,95 @@ TEST(VolumeIo, OutputIsReplacedWholeOrNotAtAll) {
     std::size_t entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path() == path ? 0 : 1;
     EXPECT_EQ(entries, 0u);  // no temporary left behind
+}
+
+TEST(VolumeIo, InputCutShortAfterItsCheckIsAShortRecord) {
+    scratch_dir dir;
+    const std::string path = dir.file("v.spi");
+    const std::vector<float> volume(8 * 8 * 8, 2.0f);
+    std::string error;
+    std::FILE* sink = std::tmpfile();
+    ASSERT_TRUE(gaveron::spider_write(8, 8, 8, volume.data(), path, sink, error));
+    std::fclose(sink);
+    gaveron::input_header header;
+    ASSERT_TRUE(gaveron::read_input_header(path, header, error));
+    ASSERT_EQ(gaveron::check_input(header), "");
+    // Cut inside the records, and to nothing, between the check and the read.
+    for (std::uintmax_t size : {std::uintmax_t(2000), std::uintmax_t(0)}) {
+        SCOPED_TRACE(size);
+        std::filesystem::resize_file(path, size);
+        gaveron::input_volume input;
+        EXPECT_FALSE(input.open(header, path, error));
+        EXPECT_EQ(error, "input volume \"" + path + "\": a record is missing or short");
+    }
+}
+
+// The mode of a file, its type bits dropped.
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+TEST(VolumeIo, AReplacedOutputKeepsItsModeAndALinkIsFollowed) {
+    scratch_dir dir;
+    const std::vector<float> volume(4 * 4 * 2, 1.0f);
+    const std::size_t written = 16 * 64 + 4 * 4 * 2 * 4;
+    auto write = [&](const std::string& path) {
+        std::string error;
+        std::FILE* sink = std::tmpfile();
+        const bool ok = gaveron::spider_write(4, 4, 2, volume.data(), path, sink, error);
+        std::fclose(sink);
+        EXPECT_TRUE(ok) << error;
+    };
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0604), mode_t(0666)}) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir.write("private.spi", "old");
+        ::chmod(path.c_str(), mode);
+        write(path);
+        EXPECT_EQ(mode_of(path), mode);
+        EXPECT_EQ(read_file(path).size(), written);
+    }
+    // A new file: the umask decides, as for any file the user creates.
+    const mode_t mask = ::umask(027);
+    write(dir.file("new.spi"));
+    ::umask(mask);
+    EXPECT_EQ(mode_of(dir.file("new.spi")), mode_t(0640));
+
+    // Links, relative and absolute, one to a file not yet there: the file
+    // they end at is written, the links stay.
+    std::filesystem::create_directory(dir.file("data"));
+    const std::string target = dir.write("data/real.spi", "old");
+    ::chmod(target.c_str(), 0600);
+    std::filesystem::create_symlink("data/real.spi", dir.file("link.spi"));
+    std::filesystem::create_symlink(dir.file("link.spi"), dir.file("link-to-link.spi"));
+    std::filesystem::create_symlink("fresh.spi", dir.file("data/dangling.spi"));
+    for (const char* name : {"link.spi", "link-to-link.spi", "data/dangling.spi"}) {
+        SCOPED_TRACE(name);
+        write(dir.file(name));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name)));
+        EXPECT_EQ(read_file(dir.file(name)).size(), written);
+    }
+    EXPECT_EQ(read_file(target).size(), written);
+    EXPECT_EQ(mode_of(target), mode_t(0600));
+    EXPECT_EQ(read_file(dir.file("data/fresh.spi")).size(), written);
+    std::size_t hidden = 0;
+    for (const auto& folder : {dir.path(), dir.path() / "data"})
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            hidden += e.path().filename().string()[0] == '.' ? 1 : 0;
+    EXPECT_EQ(hidden, 0u);
+
+    // Owner and group stay where the process may set them.
+    if (::geteuid() == 0) {
+        const std::string path = dir.write("theirs.spi", "old");
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        ::chmod(path.c_str(), 0640);
+        write(path);
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+    }
 }
 
 }  // namespace
