@@ -121,7 +121,7 @@ bool wait_for_writer(int fd, int wait_ms, int& first) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
         if (n < 0 && errno != EINTR) return false;
         if (n == 0 && hung_up) return true;  // a writer left without writing: an empty document
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         // A FIFO that never had a writer reports nothing; one whose writer
