@@ -320,6 +320,50 @@ std::vector<std::string> entries_starting(const scratch_dir& dir, const std::str
     return names;
 }
 
+// Starts program in dir with standard output and error on the descriptors
+// given (-1: /dev/null); its process id, or -1.
+pid_t start(const char* program, std::vector<std::string> arguments, const scratch_dir& dir, int out, int err) {
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (std::string& s : arguments) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (auto [from, to] : {std::pair{out, 1}, std::pair{err, 2}}) {
+        if (from >= 0) posix_spawn_file_actions_adddup2(&actions, from, to);
+        else posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+TEST_F(Cli, InputCutShortDuringTheRunIsAnErrorNeverASignal) {
+    // A 16 MB input cut to 2000 bytes at moments from the start to well into
+    // the resampling: whenever the cut comes, the run ends normally, or with
+    // one line and status 1.
+    const std::vector<float> v = helix(128, 256, 128);
+    for (int delay_ms : {0, 1, 2, 4, 8, 16, 32, 64}) {
+        SCOPED_TRACE(delay_ms);
+        write_volume(dir.file("in.spi"), 128, 256, 128, v);
+        const std::string err = dir.file("err");
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const pid_t pid = start(GAVERON_LONG_PATH, arguments({"5.", "50.", "225.", "256"}), dir, -1, err_fd);
+        ::close(err_fd);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        std::filesystem::resize_file(dir.file("in.spi"), 2000);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        const std::string message = read_file(err);
+        if (WEXITSTATUS(status) == 0) continue;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+}
+
 TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
     // The output of 20000 slices takes a while to write; standard output is
     // a pipe already full, so the run cannot get past its statistics lines
@@ -334,17 +378,8 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
         const std::string fill(4096, 'x');
         while (::write(fds[1], fill.data(), fill.size()) > 0) {
         }
-        std::vector<std::string> a = arguments({"1.", "2.", "9.", "20000"});
-        std::vector<char*> argv{const_cast<char*>(GAVERON_LONG_PATH)};
-        for (std::string& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-        pid_t pid;
-        ASSERT_EQ(posix_spawn(&pid, GAVERON_LONG_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = start(GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "20000"}), dir, fds[1], -1);
+        ASSERT_GT(pid, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (entries_starting(dir, ".out.spi.").empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
