@@ -12,10 +12,15 @@
 
 namespace gui {
 
-void run_shell_command(std::string_view command) {
+command_shell chosen_shell() {
     const char* env = std::getenv("SHELL");
-    std::string shell = env && *env ? env : "/bin/sh";
-    bool csh = shell.size() >= 3 && shell.compare(shell.size() - 3, 3, "csh") == 0;
+    command_shell shell{env && *env ? env : "/bin/sh"};
+    shell.csh = shell.path.ends_with("csh");
+    return shell;
+}
+
+void run_shell_command(std::string_view command) {
+    const command_shell shell = chosen_shell();
     std::string text(command);
     frame::log_line("shell " + text);
 
@@ -23,10 +28,11 @@ void run_shell_command(std::string_view command) {
     pid_t pid = ::fork();
     if (pid < 0) return;
     if (pid == 0) {
-        if (csh)
-            ::execl(shell.c_str(), shell.c_str(), "-f", "-c", text.c_str(), static_cast<char*>(nullptr));
+        const char* path = shell.path.c_str();
+        if (shell.csh)
+            ::execl(path, path, "-f", "-c", text.c_str(), static_cast<char*>(nullptr));
         else
-            ::execl(shell.c_str(), shell.c_str(), "-c", text.c_str(), static_cast<char*>(nullptr));
+            ::execl(path, path, "-c", text.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -34,16 +40,22 @@ void run_shell_command(std::string_view command) {
     }
 }
 
-std::string shell_quote(std::string_view word) {
+std::string shell_quote(std::string_view word, const command_shell& shell) {
     std::string quoted = "'";
     for (char c : word) {
         if (c == '\'')
             quoted += "'\\''";
+        else if (shell.csh && c == '!')
+            quoted += "'\\!'";
+        else if (shell.csh && c == '\n')
+            quoted += "\\\n";
         else
             quoted += c;
     }
     quoted += '\'';
     return quoted;
 }
+
+std::string shell_quote(std::string_view word) { return shell_quote(word, chosen_shell()); }
 
 }  // namespace gui

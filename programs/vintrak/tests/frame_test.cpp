@@ -3,6 +3,8 @@
 // nested loops, the 50-document stop and the end of a run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -250,6 +252,36 @@ TEST_F(Vintrak, PrintToFileQuotesAHostileName) {
     EXPECT_EQ(read_file(hostile), read_file(dir_ / "printed-1.ps"));
     for (const char* name : {"pwned1", "pwned2", "pwned3"}) EXPECT_FALSE(exists(name)) << name;
     EXPECT_EQ(variables.save_name.substr(0, hostile.size()), hostile);
+}
+
+TEST_F(Vintrak, PrintToFileUnderACshCopiesToANameWithNewlinesAndBangs) {
+    // tcsh and csh read ! and newlines even inside single quotes; the copy
+    // must still land under exactly the chosen name, and no line of the name
+    // may run.
+    const std::string doc = flat_document("a.dat", 6);
+    const std::string hostile = (dir_ / "a\ntouch INJECTED\n!!x!-1!$ !#\n.ps").string();
+    fs::create_directory(dir_ / "shells");
+    for (const char* real_shell : {"/usr/bin/tcsh", "/usr/bin/csh"}) {
+        SCOPED_TRACE(real_shell);
+        ASSERT_EQ(::access(real_shell, X_OK), 0) << real_shell << " is missing: run scripts/setup";
+        // Named like the real shell, so the program takes it for a csh;
+        // it prints nothing.
+        const fs::path wrapper = dir_ / "shells" / fs::path(real_shell).filename();
+        testing_support::write_file(wrapper, std::string("#!/bin/sh\n"
+                                                         "case \"$3\" in lp\\ *) exit 0 ;; esac\n"
+                                                         "exec ") + real_shell + " \"$@\"\n");
+        fs::permissions(wrapper, fs::perms::owner_all);
+        testing_support::scoped_env shell{"SHELL"};
+        shell.set(wrapper);
+        hl::session s(open_doc(doc) + std::vector{hl::choose_menu(res::print_mono_item),
+                                                  hl::choose_menu(res::print_to_file_item),
+                                                  hl::answer_file(hostile), exit_program});
+        run();
+        ASSERT_TRUE(fs::exists(hostile));
+        EXPECT_EQ(read_file(hostile).rfind("%!PS", 0), 0u);
+        EXPECT_FALSE(exists("INJECTED"));
+        fs::remove(hostile);
+    }
 }
 
 // ---------------------------------------------------------------------------

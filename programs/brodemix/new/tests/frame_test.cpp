@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -253,6 +254,34 @@ TEST_F(Brodemix, ALongScriptPathIsCutAt120Characters) {
               0);
     EXPECT_FALSE(file_exists(script));
     EXPECT_EQ(read_file(script.substr(0, 120)), " x91=*****\nfr\n; template line\nen d\n");
+}
+
+TEST_F(Brodemix, ACshWritesTheScriptUnderANameWithNewlinesAndBangs) {
+    // tcsh and csh read ! and newlines even inside single quotes; the
+    // script must still land under exactly the chosen name, and no line of
+    // the name may run.
+    const std::string path = angles({0.0f});
+    for (const char* real_shell : {"/usr/bin/tcsh", "/usr/bin/csh"}) {
+        SCOPED_TRACE(real_shell);
+        ASSERT_EQ(::access(real_shell, X_OK), 0) << real_shell << " is missing: run scripts/setup";
+        // Named like the real shell, so the program takes it for a csh.
+        const std::string wrapper = dir + "/aux/" + std::string(real_shell).substr(9);
+        write_file(wrapper, "#!/bin/sh\n"
+                            "cmd=$(printf '%s' \"$3\" | sed 's#/localhome/workshop/pelko/brodemix_new.txt#" + dir +
+                                "/aux/template.txt#')\n"
+                            "exec " + real_shell + " \"$1\" \"$2\" \"$cmd\"\n");
+        ::chmod(wrapper.c_str(), 0755);
+        testing_support::scoped_env shell{"SHELL"};
+        shell.set(wrapper);
+        const std::string script = dir + "/a\ntouch INJECTED\n!!x!-1!$ !#\n.spi";
+        EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry() +
+                      std::vector<action>{press(dlg, 1008), answer_box(true), answer_file(script)}),
+                  0);
+        EXPECT_EQ(read_file(script), " x91= 1024\nfr\n; template line\nen d\n");
+        EXPECT_FALSE(file_exists("INJECTED"));
+        EXPECT_FALSE(file_exists("temp.string"));
+        ::unlink(script.c_str());
+    }
 }
 
 TEST_F(Brodemix, ACancelledSaveWritesNoScript) {
