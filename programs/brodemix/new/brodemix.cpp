@@ -77,10 +77,12 @@ void reset_variables() {
 
 std::string trimmed_file_name() { return std::string(text::trim_right(variables::file_name)); }
 
-// A file dialog hands back a path of any length; file_name keeps 256
-// characters, blank padded.
+// A file dialog hands back a path of any length; file_name keeps at least 256
+// characters, blank padded, and a longer path whole: cut, it would name a
+// file nobody chose.
 void fix_file_name_width() {
-    variables::file_name = text::padded(variables::file_name, variables::file_name_width);
+    if (variables::file_name.size() < variables::file_name_width)
+        variables::file_name.resize(variables::file_name_width, ' ');
 }
 
 }  // namespace

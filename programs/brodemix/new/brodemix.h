@@ -24,7 +24,7 @@ extern std::array<float, segment_capacity> segment_angles;
 extern std::array<float, segment_capacity> segment_shifts;
 extern std::array<float, segment_capacity> segment_deviations;
 extern std::array<int, segment_capacity> segment_accepted;
-extern std::string file_name;  // 256 characters, blank padded
+extern std::string file_name;  // at least 256 characters, blank padded
 }  // namespace variables
 
 // The program: start, message loop until quit_flag, end. Returns the exit

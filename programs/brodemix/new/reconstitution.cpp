@@ -380,7 +380,7 @@ std::string zshift_text(std::span<const float> shifts, std::span<const float> de
 std::string x91_line(int image_length) { return "x91=" + text::integer_field(image_length, 5); }
 
 std::string script_path(const std::string& file_name) {
-    return std::string(text::trim_right(std::string_view(file_name).substr(0, script_path_limit)));
+    return std::string(text::trim_right(file_name));
 }
 
 }  // namespace brodemix

@@ -127,12 +127,11 @@ std::string zshift_text(std::span<const float> shifts, std::span<const float> de
 
 inline constexpr const char* template_path = "/localhome/workshop/pelko/brodemix_new.txt";
 inline constexpr const char* temp_file = "./temp.string";
-inline constexpr std::size_t script_path_limit = 120;
 
 // "x91=" with image_length right-justified in 5 columns.
 std::string x91_line(int image_length);
-// The chosen path as it reaches the shell: its first 120 characters,
-// trailing blanks dropped.
+// The chosen path as it reaches the shell: all of it, trailing blanks
+// dropped.
 std::string script_path(const std::string& file_name);
 
 }  // namespace brodemix

@@ -245,15 +245,22 @@ TEST_F(Brodemix, AnsweringYesWritesTheShiftTableAndTheScript) {
     EXPECT_EQ(commands[1], "rm temp.string");
 }
 
-TEST_F(Brodemix, ALongScriptPathIsCutAt120Characters) {
-    const std::string path = angles({0.0f});
-    const std::string script = dir + "/" + std::string(150 - dir.size(), 's');
-    ASSERT_GT(script.size(), 120u);
+TEST_F(Brodemix, LongPathsAreUsedWhole) {
+    // Both longer than the 256 columns of file_name: the document read and
+    // the script written are the ones named, not files under a cut name.
+    const std::string folder = dir + "/" + std::string(200, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = angles({0.0f}, std::string(200, 'd') + "/" + std::string(100, 'a') + ".dat");
+    const std::string script = folder + "/" + std::string(100, 's') + ".spi";
+    ASSERT_GT(path.size(), brodemix::variables::file_name_width);
+    ASSERT_GT(script.size(), brodemix::variables::file_name_width);
     EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry(100000) +
                   std::vector<action>{press(dlg, 1008), answer_box(true), answer_file(script)}),
               0);
-    EXPECT_FALSE(file_exists(script));
-    EXPECT_EQ(read_file(script.substr(0, 120)), " x91=*****\nfr\n; template line\nen d\n");
+    EXPECT_EQ(read_file("zshift.dat"), "    1 3    0.000000    0.000000    1.000000\n");
+    EXPECT_EQ(read_file(script), " x91=*****\nfr\n; template line\nen d\n");
+    EXPECT_FALSE(file_exists(script.substr(0, 120)));
+    EXPECT_FALSE(file_exists(script.substr(0, brodemix::variables::file_name_width)));
 }
 
 TEST_F(Brodemix, ACshWritesTheScriptUnderANameWithNewlinesAndBangs) {

@@ -300,12 +300,13 @@ TEST(Texts, X91LineAndScriptPath) {
     EXPECT_EQ(x91_line(100000), "x91=*****");
     EXPECT_EQ(x91_line(-10000), "x91=*****");
 
-    const std::string long_name = "/tmp/" + std::string(200, 'a');
-    EXPECT_EQ(script_path(long_name), long_name.substr(0, 120));
+    // The whole path, however long: a cut one names a file nobody chose.
+    const std::string long_name = "/tmp/" + std::string(200, 'a') + "/" + std::string(200, 'b');
+    EXPECT_EQ(script_path(long_name), long_name);
+    EXPECT_EQ(script_path(long_name + "   "), long_name);
     EXPECT_EQ(script_path("/tmp/a b.spi" + std::string(244, ' ')), "/tmp/a b.spi");
     EXPECT_EQ(script_path(std::string(256, ' ')), "");
-    // Blanks that end up last after the cut are dropped too.
-    EXPECT_EQ(script_path(std::string(118, 'x') + "  yy"), std::string(118, 'x'));
+    EXPECT_EQ(script_path(std::string(118, 'x') + "  yy"), std::string(118, 'x') + "  yy");
 }
 
 }  // namespace
