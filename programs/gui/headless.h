@@ -18,7 +18,9 @@
 // is a script_error. Pressing a check box toggles it without a message.
 // Typing happens when wmessage reaches it, before the next message. A file
 // dialog or message box takes the next script entry, which must be the
-// matching answer. A script that runs out while the program waits, or a
+// matching answer. Pressing or typing into a field moves the focus there, as
+// a click would; the focus otherwise goes where the kit places it. A key
+// acts on the field holding the focus. A script that runs out while the program waits, or a
 // mismatched answer, throws gui::headless::script_error (a clear test
 // failure, never a hang).
 #pragma once
@@ -33,12 +35,12 @@ namespace gui::headless {
 struct action {
     enum kind_t {
         press, type_text, menu, close_window, close_dialog, file_answer, file_cancel, box_answer,
-        enter_key
+        enter_key, key
     };
     kind_t kind;
-    int dialog = 0;  // press / type_text / close_dialog
+    int dialog = 0;  // press / type_text / close_dialog / key
     int id = 0;      // field, menu item or window handle
-    std::string text;  // typed text or chosen path
+    std::string text;  // typed text, chosen path or key name
     bool yes = true;   // box_answer
 };
 
@@ -55,6 +57,12 @@ inline action answer_box(bool yes_or_ok) { return {action::box_answer, 0, 0, {},
 // The Enter key in a dialog: its default button, or identifier 1 when it has
 // none (nothing when the default button is disabled).
 inline action enter(int dialog) { return {action::enter_key, dialog, 0, {}, true}; }
+
+// A key pressed in a dialog, named as xdotool names it: "Up", "Down",
+// "Page_Up" and "Page_Down" step the spinner field holding the focus (small,
+// small, large, large step; nothing in other fields); "alt+<letter>" moves
+// the focus by the letter's mnemonic. Other names are a script_error.
+inline action key(int dialog, std::string name) { return {action::key, dialog, 0, std::move(name), true}; }
 
 struct script_error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -92,6 +100,8 @@ public:
     int field_state(int dialog, int field) const;   // 1 enabled, 0 disabled
     int field_checked(int dialog, int field) const;
     int progress_position(int dialog, int field) const;
+    // The field holding the keyboard focus, 0 none.
+    int focus(int dialog) const;
 
     std::vector<window_info> windows() const;
     // Pixel of a bitmap as 0xRRGGBB; the bitmap a window views, by handle.

@@ -75,7 +75,8 @@ void windowopen2(int flags);
 void windowclose();
 
 // New child window; handle 1..20, -1 when all 20 are open. Becomes the
-// current drawing window. Absent position: the kit places it (centred).
+// current drawing window. Absent position: the kit places it (centred);
+// either way it is kept whole on the screen when it fits.
 void windowopenchild2(int& handle, int flags, std::optional<int> x, std::optional<int> y, int width,
                       int height, std::optional<int> menu = {}, std::optional<int> toolbar = {},
                       std::optional<int> dialog = {}, std::string_view title = {},
@@ -94,16 +95,23 @@ void wmenusetstate(int item, int kind, int state);
 // ---------------------------------------------------------------------------
 void wdialogload(int dialog);
 void wdialogselect(int dialog);
-// Window units; -1 centres. focus 0 = first field; mode 1 modal, 2 modeless
-// (the default). A dialog already shown is only raised.
+// Window units; -1 centres; the dialog is kept whole on the screen. mode 1
+// modal, 2 modeless (the default). A dialog already shown is only raised.
+// The kit places the focus when the dialog appears, or when focus is given
+// (0: the kit's choice): the default button, else the first input field,
+// else the first button that neither cancels nor ends the program. A
+// disabled field holding the focus gives it up by the same rule.
 void wdialogshow(int x, int y, std::optional<int> focus = {}, std::optional<int> mode = {});
 // Absent: the current dialog.
 void wdialogunload(std::optional<int> dialog = {});
 
 // All field operations act on the current dialog.
 void wdialogfieldstate(int field, int state);  // 0 disabled, 1 enabled
-void wdialoggetinteger(int field, int& value);  // -999 when empty or invalid
-void wdialoggetreal(int field, float& value);   // -999 when empty or invalid
+// -999 when empty or invalid. A typed value outside the field's range reads
+// as the nearest limit, which the field then shows (as it does once the
+// user leaves the field).
+void wdialoggetinteger(int field, int& value);
+void wdialoggetreal(int field, float& value);
 void wdialoggetcheckbox(int field, int& state);
 void wdialogputcheckbox(int field, int state);
 // A value outside the field's range is refused (the field keeps its value).

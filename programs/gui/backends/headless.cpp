@@ -28,6 +28,7 @@ std::string describe(const action& a) {
     case action::file_cancel: return "file cancel";
     case action::box_answer: return std::string("box answer ") + (a.yes ? "yes" : "no");
     case action::enter_key: return "enter " + n(a.dialog);
+    case action::key: return "key " + n(a.dialog) + " " + a.text;
     }
     return "?";
 }
@@ -55,6 +56,38 @@ public:
                 break;
             }
     }
+    // The user's focus, unlike the kit's placement, lives in the backend: a
+    // disabled field gives it up to where the kit places it.
+    void field_changed(frame::dialog& d, frame::field& f) override {
+        if (f.state == 0 && d.focus == f.id) move_focus(d, frame::placed_focus(d));
+    }
+
+    // Leaving a field brings a typed value outside its range to the limit.
+    static void move_focus(frame::dialog& d, int to) {
+        if (d.focus == to) return;
+        if (frame::field* left = d.find(d.focus)) frame::clamp_typed_value(*left);
+        d.focus = to;
+    }
+
+    void press_key(frame::dialog& d, const action& a) {
+        const std::string& name = a.text;
+        if (name.size() == 5 && name.compare(0, 4, "alt+") == 0) {
+            if (int target = frame::mnemonic_target(d, name[4])) move_focus(d, target);
+            return;
+        }
+        struct step { const char* name; int direction; bool large; };
+        static constexpr step steps[] = {{"Up", 1, false}, {"Down", -1, false}, {"Page_Up", 1, true},
+                                         {"Page_Down", -1, true}};
+        for (const step& s : steps) {
+            if (name != s.name) continue;
+            frame::field* f = d.find(d.focus);
+            if (f && f->state == 1 && (f->option & rc::option_spinner) && f->kind != rc::string_field)
+                frame::step_spinner(*f, s.direction, s.large);
+            return;
+        }
+        fail(describe(a) + ": no such key");
+    }
+
     void dialog_unloaded(frame::dialog& d) override {
         frame::dialog copy = d;
         copy.native = nullptr;
@@ -127,12 +160,19 @@ public:
                 frame::dialog& d = shown_dialog(a);
                 frame::field& f = usable_field(d, a);
                 if (!f.takes_text()) fail(describe(a) + ": the field takes no typing");
+                move_focus(d, f.id);
                 f.text = a.text;
+                f.typed = true;
+                continue;
+            }
+            case action::key: {
+                press_key(shown_dialog(a), a);
                 continue;
             }
             case action::press: {
                 frame::dialog& d = shown_dialog(a);
                 frame::field& f = usable_field(d, a);
+                move_focus(d, f.id);
                 if (f.kind == rc::check_box || f.kind == rc::radio_button) {
                     f.checked = f.kind == rc::radio_button ? 1 : 1 - f.checked;
                     continue;
@@ -268,6 +308,11 @@ int session::field_checked(int dialog, int field) const {
 int session::progress_position(int dialog, int field) const {
     const frame::field* f = find_field(dialog, field);
     return f ? f->position : -1;
+}
+
+int session::focus(int dialog) const {
+    const frame::dialog* d = find_dialog(dialog);
+    return d ? d->focus : -1;
 }
 
 std::vector<window_info> session::windows() const {

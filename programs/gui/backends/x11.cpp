@@ -39,6 +39,7 @@
 #include "gui/frame/backends.h"
 #include "gui/frame/file_dialog.h"
 #include "gui/frame/images.h"
+#include "gui/frame/placement.h"
 #include "gui/frame/resource_tables.h"
 #include "gui/frame/value_text.h"
 #include "gui/resource.h"
@@ -126,6 +127,7 @@ public:
     Atom wm_delete = None;
     std::deque<std::pair<int, kit_message>> queue;
     Pixmap program_icon = None;
+    XtTranslations spin_keys = nullptr;
 
     ~x11_backend() override {
         if (font) XftFontClose(dpy, font);
@@ -152,6 +154,8 @@ public:
         root = XtAppCreateShell("helix", "Helix", applicationShellWidgetClass, dpy, args, Cardinal(n));
         XtRealizeWidget(root);
         wm_delete = XmInternAtom(dpy, const_cast<char*>("WM_DELETE_WINDOW"), False);
+        XtAppAddActions(app, spin_actions, XtNumber(spin_actions));
+        spin_keys = XtParseTranslationTable(spin_translations);
         measure_font();
         program_icon = image_pixmap(-1, rc::image_icon, WhitePixel(dpy, DefaultScreen(dpy)));
         return true;
@@ -238,8 +242,13 @@ public:
 
     void centre(int& x, int& y, int w, int h) const {
         int screen = DefaultScreen(dpy);
-        x = std::max(0, (DisplayWidth(dpy, screen) - w) / 2);
-        y = std::max(0, (DisplayHeight(dpy, screen) - h) / 2);
+        position p = centred(w, h, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen));
+        x = p.x, y = p.y;
+    }
+
+    position on_screen(int x, int y, int w, int h) const {
+        int screen = DefaultScreen(dpy);
+        return kept_on_screen({x, y}, w, h, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen));
     }
 
     void post(int type, int win, int param1) {
@@ -286,8 +295,16 @@ public:
         if (field* f = r->dialog->model->find(r->field)) {
             char* s = XmTextFieldGetString(w);
             f->text = s ? s : "";
+            f->typed = true;
             XtFree(s);
         }
+    }
+
+    // Leaving a field brings a typed value outside its range to the limit.
+    static void text_left_cb(Widget, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        field* f = r->dialog->model->find(r->field);
+        if (f && clamp_typed_value(*f)) self->show_field(*r->dialog, *f);
     }
 
     static void toggle_cb(Widget, XtPointer data, XtPointer call) {
@@ -296,24 +313,59 @@ public:
         if (field* f = r->dialog->model->find(r->field)) f->checked = cs->set ? 1 : 0;
     }
 
+    static void spin(callback_ref* r, int direction, bool large) {
+        field* f = r->dialog->model->find(r->field);
+        if (!f || f->state == 0) return;
+        step_spinner(*f, direction, large);
+        self->show_field(*r->dialog, *f);
+    }
+
     static void spin_cb(Widget w, XtPointer data, XtPointer) {
         auto* r = static_cast<callback_ref*>(data);
-        field* f = r->dialog->model->find(r->field);
         field_widgets* fw = r->dialog->find(r->field);
-        if (!f || !fw) return;
-        double direction = w == fw->up ? 1.0 : -1.0;
-        double value;
-        if (f->kind == rc::integer_field) {
-            auto v = parse_integer(f->text);
-            value = v ? double(*v) : 0.0;
-        } else {
-            auto v = parse_real(f->text);
-            value = v ? double(*v) : 0.0;
-        }
-        value += direction * f->small_step;
-        if (f->minimum <= f->maximum) value = std::clamp(value, f->minimum, f->maximum);
-        f->text = f->kind == rc::integer_field ? std::to_string(std::lround(value)) : format_real(float(value));
-        self->show_field(*r->dialog, *f);
+        if (fw) spin(r, w == fw->up ? 1 : -1, false);
+    }
+
+    // The keys of a spinner field: Up and Down step as the arrows do, Page Up
+    // and Page Down by the large step.
+    static void spin_action(Widget w, XEvent*, String* params, Cardinal* count) {
+        XtPointer data = nullptr;
+        XtVaGetValues(w, XmNuserData, &data, nullptr);
+        if (!data || *count != 1) return;
+        std::string_view which = params[0];
+        int direction = which == "up" || which == "page-up" ? 1 : -1;
+        spin(static_cast<callback_ref*>(data), direction, which.starts_with("page"));
+    }
+    static constexpr const char* spin_translations =
+        "<Key>osfUp: kit-spin(up)\n<Key>osfDown: kit-spin(down)\n"
+        "<Key>osfPageUp: kit-spin(page-up)\n<Key>osfPageDown: kit-spin(page-down)";
+    static inline XtActionsRec spin_actions[] = {{const_cast<char*>("kit-spin"), spin_action}};
+
+    // Alt+letter moves the focus to the field the letter names, before the
+    // focused widget can take the key as text.
+    static void mnemonic_handler(Widget, XtPointer data, XEvent* event, Boolean* go_on) {
+        if (event->type != KeyPress || !(event->xkey.state & Mod1Mask)) return;
+        char letter = 0;
+        KeySym sym = NoSymbol;
+        XKeyEvent plain = event->xkey;
+        plain.state &= ~unsigned(Mod1Mask);
+        if (XLookupString(&plain, &letter, 1, &sym, nullptr) != 1) return;
+        auto* d = static_cast<dialog_native*>(data);
+        int target = mnemonic_target(*d->model, letter);
+        field_widgets* fw = target ? d->find(target) : nullptr;
+        if (!fw) return;
+        XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        *go_on = False;
+    }
+
+    static void watch_mnemonics(Widget w, dialog_native* d) {
+        if (!XtIsWidget(w)) return;  // gadgets take no events
+        XtInsertEventHandler(w, KeyPressMask, False, mnemonic_handler, d, XtListHead);
+        if (!XtIsComposite(w)) return;
+        WidgetList children = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+        for (Cardinal i = 0; i < count; ++i) watch_mnemonics(children[i], d);
     }
 
     static void list_cb(Widget, XtPointer data, XtPointer call) {
@@ -488,7 +540,10 @@ public:
             fw.main = XmCreateTextField(parent, const_cast<char*>("text"), args, Cardinal(n));
             XtAddCallback(fw.main, XmNvalueChangedCallback, text_changed_cb, ref);
             XtAddCallback(fw.main, XmNactivateCallback, text_activate_cb, ref);
+            if (f.kind != rc::string_field) XtAddCallback(fw.main, XmNlosingFocusCallback, text_left_cb, ref);
             if (spinner) {
+                XtVaSetValues(fw.main, XmNuserData, ref, nullptr);
+                XtOverrideTranslations(fw.main, spin_keys);
                 for (int k = 0; k < 2; ++k) {
                     place(Position(x + w - arrow), Position(y + k * (h / 2)), arrow, Dimension(std::max(1, h / 2)));
                     XtSetArg(args[n], XmNarrowDirection, k == 0 ? XmARROW_UP : XmARROW_DOWN), ++n;
@@ -644,6 +699,8 @@ public:
         // Escape presses the Cancel or Quit button (identifier 2) where there is one.
         if (field_widgets* fw = d->find(2))
             if (model.find(2)->kind == rc::push_button) XtVaSetValues(d->board, XmNcancelButton, fw->main, nullptr);
+        if (std::any_of(model.fields.begin(), model.fields.end(), [](const field& f) { return f.shortcut; }))
+            watch_mnemonics(d->shell, d);
         return d;
     }
 
@@ -663,7 +720,8 @@ public:
             if (x == -1) x = cx;
             if (y == -1) y = cy;
         }
-        XtVaSetValues(d.board, XmNx, Position(x), XmNy, Position(y), nullptr);
+        position p = on_screen(x, y, w, h);
+        XtVaSetValues(d.board, XmNx, Position(p.x), XmNy, Position(p.y), nullptr);
     }
 
     // Programs run long actions inside the dispatcher and re-show the dialog
@@ -692,7 +750,15 @@ public:
 
     void field_changed(dialog& model, field& f) override {
         if (auto* d = static_cast<dialog_native*>(model.native)) {
+            // Motif would pass the focus of a disabled field on to the next
+            // one in turn, which may well be Exit.
+            field_widgets* fw = d->find(f.id);
+            bool refocus = f.state == 0 && fw && XmGetFocusWidget(d->board) == fw->main;
             show_field(*d, f);
+            if (refocus) {
+                model.focus = placed_focus(model);
+                if (field_widgets* to = d->find(model.focus)) XmProcessTraversal(to->main, XmTRAVERSE_CURRENT);
+            }
             pump();
         }
     }
@@ -767,8 +833,19 @@ public:
         XtManageChild(wn->area);
         XmMainWindowSetAreas(wn->main, wn->bar, nullptr, nullptr, nullptr, wn->area);
         XtManageChild(wn->main);
+        keep_on_screen(wn->shell, x, y);
         XtPopup(wn->shell, XtGrabNone);
         XFlush(dpy);
+    }
+
+    // Places a shell not yet shown at (x, y), moved up and left as far as
+    // its whole size, menu bar included, needs to show.
+    void keep_on_screen(Widget shell, int x, int y) {
+        XtRealizeWidget(shell);
+        Dimension width = 0, height = 0, border = 0;
+        XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, XmNborderWidth, &border, nullptr);
+        position p = on_screen(x, y, width + 2 * border, height + 2 * border);
+        XtVaSetValues(shell, XmNx, Position(p.x), XmNy, Position(p.y), nullptr);
     }
 
     void window_closed(window& w) override {
@@ -873,13 +950,13 @@ public:
         XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
         if (buttons != 3) XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
         if (icon == 0) XtVaSetValues(box, XmNsymbolPixmap, XmUNSPECIFIED_PIXMAP, nullptr);
-        // Centred on the screen: there is no visible parent to centre on.
+        // Centred on the screen: there is no visible parent to centre on. An
+        // unmanaged box has no size yet; its preferred one is what it takes.
         XtVaSetValues(box, XmNdefaultPosition, False, nullptr);
-        XtRealizeWidget(XtParent(box));
-        Dimension bw = 0, bh = 0;
-        XtVaGetValues(box, XmNwidth, &bw, XmNheight, &bh, nullptr);
+        XtWidgetGeometry size{};
+        XtQueryGeometry(box, nullptr, &size);
         int bx = 0, by = 0;
-        centre(bx, by, bw, bh);
+        centre(bx, by, size.width, size.height);
         XtVaSetValues(box, XmNx, Position(bx), XmNy, Position(by), nullptr);
         XtAddCallback(box, XmNokCallback, box_ok_cb, &state);
         XtAddCallback(box, XmNcancelCallback, box_cancel_cb, &state);

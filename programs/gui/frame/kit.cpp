@@ -5,6 +5,9 @@
 // Index: [Kit state] [Start and end] [Windows] [Menus] [Dialogs]
 //        [Field operations] [Messages] [Drawing-layer seam]
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -78,6 +81,82 @@ int dialog::first_focus_field() const {
     for (const field& f : fields)
         if ((f.style & visible) && (f.style & tab_stop) && f.state == 1) return f.id;
     return 0;
+}
+
+namespace {
+
+constexpr unsigned style_visible = 0x10000000u, style_tab_stop = 0x00010000u;
+
+bool usable(const field& f) { return (f.style & style_visible) && f.state == 1; }
+
+// The buttons that leave a dialog or end the program: identifier 2 by the
+// resource convention, and the ones captioned so, which the programs number
+// freely.
+bool leaves(const field& f) {
+    return f.id == 2 || f.text == "Exit" || f.text == "Quit" || f.text == "Cancel";
+}
+
+}  // namespace
+
+int placed_focus(const dialog& d) {
+    if (const field* f = d.find(d.default_button()); f && usable(*f)) return f->id;
+    for (const field& f : d.fields)
+        if (usable(f) && f.takes_text()) return f.id;
+    for (const field& f : d.fields)
+        if (usable(f) && f.kind == rc::push_button && (f.style & style_tab_stop) && !leaves(f)) return f.id;
+    return 0;
+}
+
+int mnemonic_target(const dialog& d, char letter) {
+    auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
+    if (!letter) return 0;
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const field& f = d.fields[i];
+        if (!f.shortcut || lower(f.shortcut) != lower(letter) || !(f.style & style_visible)) continue;
+        bool caption_only = f.kind == rc::label || f.kind == rc::group_box || f.kind == rc::picture;
+        if (!caption_only) return usable(f) ? f.id : 0;
+        for (std::size_t k = i + 1; k < d.fields.size(); ++k) {
+            const field& next = d.fields[k];
+            if (usable(next) && (next.style & style_tab_stop)) return next.id;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+bool clamp_typed_value(field& f) {
+    if (!f.typed || f.minimum > f.maximum) return false;
+    if (f.kind == rc::integer_field) {
+        std::optional<int> v = parse_integer(f.text);
+        if (!v) return false;
+        double low = std::max(std::ceil(f.minimum), double(INT_MIN));
+        double high = std::min(std::floor(f.maximum), double(INT_MAX));
+        if (low > high || (*v >= low && *v <= high)) return false;
+        f.text = std::to_string(std::lround(*v < low ? low : high));
+    } else if (f.kind == rc::real_field || f.kind == rc::double_field) {
+        std::optional<float> v = parse_real(f.text);
+        if (!v || !outside_range(double(*v), f.minimum, f.maximum)) return false;
+        f.text = format_real(float(double(*v) < f.minimum ? f.minimum : f.maximum));
+    } else {
+        return false;
+    }
+    f.typed = false;
+    return true;
+}
+
+void step_spinner(field& f, int direction, bool large) {
+    double value;
+    if (f.kind == rc::integer_field) {
+        auto v = parse_integer(f.text);
+        value = v ? double(*v) : 0.0;
+    } else {
+        auto v = parse_real(f.text);
+        value = v ? double(*v) : 0.0;
+    }
+    value += (direction < 0 ? -1.0 : 1.0) * (large ? f.large_step : f.small_step);
+    if (f.minimum <= f.maximum) value = std::clamp(value, f.minimum, f.maximum);
+    f.text = f.kind == rc::integer_field ? std::to_string(std::lround(value)) : format_real(float(value));
+    f.typed = false;
 }
 
 std::unique_ptr<dialog> build_dialog(int id) {
@@ -362,8 +441,14 @@ void wdialogshow(int x, int y, std::optional<int> focus, std::optional<int> mode
     bool raise_only = d->shown;
     d->shown = true;
     if (!raise_only) d->modal = mode.value_or(2) == 1;
+    // A dialog that appears gets its focus from the kit; one only raised
+    // keeps the user's, unless the program asks for a placement.
     int focus_field = 0;
-    if (focus) focus_field = *focus == 0 ? d->first_focus_field() : *focus;
+    if (!raise_only || focus) {
+        const field* asked = focus && *focus != 0 ? d->find(*focus) : nullptr;
+        focus_field = asked && asked->state == 1 ? asked->id : placed_focus(*d);
+        d->focus = focus_field;
+    }
     log_line("dialog show " + std::to_string(d->id));
     if (backend* b = active_backend()) b->dialog_shown(*d, x, y, focus_field, raise_only);
 }
@@ -394,9 +479,14 @@ void with_field(int id, F&& change) {
         if (backend* b = active_backend()) b->field_changed(*d, *f);
 }
 
+// A field about to be read: a typed value outside its range is first
+// brought to the nearest limit, which the field then shows.
 const field* read_field(int id) {
     dialog* d = current_dialog();
-    return d ? d->find(id) : nullptr;
+    field* f = d ? d->find(id) : nullptr;
+    if (f && clamp_typed_value(*f))
+        if (backend* b = active_backend()) b->field_changed(*d, *f);
+    return f;
 }
 
 }  // namespace
@@ -438,6 +528,7 @@ void wdialogputinteger(int id, int value) {
     with_field(id, [&](dialog&, field& f) {
         if (outside_range(value, f.minimum, f.maximum)) return false;
         f.text = std::to_string(value);
+        f.typed = false;
         return true;
     });
 }
@@ -446,6 +537,7 @@ void wdialogputreal(int id, float value, std::string_view format) {
     with_field(id, [&](dialog&, field& f) {
         if (outside_range(double(value), f.minimum, f.maximum)) return false;
         f.text = format.empty() ? format_real(value) : format_real(value, format);
+        f.typed = false;
         return true;
     });
 }
@@ -453,6 +545,7 @@ void wdialogputreal(int id, float value, std::string_view format) {
 void wdialogputstring(int id, std::string_view text) {
     with_field(id, [&](dialog&, field& f) {
         f.text = std::string(text);
+        f.typed = false;
         return true;
     });
 }

@@ -23,6 +23,7 @@ struct field {
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     unsigned style = 0, ex_style = 0, option = 0;
     std::string text;  // caption or shown value
+    bool typed = false;  // text is the user's own, not yet brought into the range
     char shortcut = 0;
     int colour[6] = {256, 256, 256, 256, 256, 256};
     double minimum = 1.0, maximum = -1.0;  // minimum above maximum: no limits
@@ -45,6 +46,7 @@ struct dialog {
     std::vector<field> fields;
     bool shown = false;
     bool modal = false;
+    int focus = 0;  // where the kit last put the keyboard focus (or a headless click did)
     void* native = nullptr;  // the backend's widgets
 
     field* find(int field_id);
@@ -58,6 +60,26 @@ struct dialog {
 // Builds a working copy from the resource through the yyrc lookups; nothing
 // when the resource does not hold the dialog.
 std::unique_ptr<dialog> build_dialog(int id);
+
+// Where the kit puts the keyboard focus when it places it itself (a dialog
+// shown, the focused field disabled): the default button, else the first
+// input field, else the first button that neither cancels the dialog nor ends
+// the program; each visible and enabled. 0 when no field qualifies. A press
+// of Enter or Space then never ends a program by surprise.
+int placed_focus(const dialog& d);
+
+// The field Alt+letter moves the focus to: a field carrying the letter as its
+// shortcut, or for a label, the first focusable field after it. 0 when none.
+int mnemonic_target(const dialog& d, char letter);
+
+// A numeric field whose typed value lies outside its range is brought to the
+// nearest limit and shows that value; true when the text changed. Values the
+// kit or the program wrote are left as they are.
+bool clamp_typed_value(field& f);
+
+// One spinner step up (+1) or down (-1) by the small or the large step,
+// stopping at the ends of the range.
+void step_spinner(field& f, int direction, bool large);
 
 // ===========================================================================
 // Windows and menus

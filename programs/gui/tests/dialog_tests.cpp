@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "gui/frame/placement.h"
 #include "gui/headless.h"
 #include "gui/kit.h"
 #include "test_resource.h"
@@ -86,6 +87,183 @@ TEST_F(frame_test, puts_outside_the_range_are_refused) {
     wdialograngeinteger(1015, 1, 0);  // as for r = 0: no limit
     wdialogputinteger(1015, -5);
     EXPECT_EQ(s.field_text(102, 1015), "-5");
+}
+
+TEST_F(frame_test, typed_values_outside_the_range_are_read_and_shown_at_the_nearest_limit) {
+    struct row {
+        int dialog, field;
+        const char* typed;
+        float read;
+        const char* shown;
+    };
+    // 103/1020: real, 0 to 25 from the resource; 102/1015: integer, 1 to 12.
+    const row rows[] = {
+        {103, 1020, "30", 25.0f, "25.000"},   {103, 1020, "-0.5", 0.0f, "0.0000"},
+        {103, 1020, "12.5", 12.5f, "12.5"},   {103, 1020, "", -999.0f, ""},
+        {103, 1020, "1e9x", -999.0f, "1e9x"}, {102, 1015, "50", 12.0f, "12"},
+        {102, 1015, "-4", 1.0f, "1"},         {102, 1015, "99999999999", -999.0f, "99999999999"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        hl::session s({hl::type(r.dialog, r.field, r.typed), hl::close_dialog(r.dialog)});
+        start();
+        for (int dialog : {102, 103}) {
+            wdialogload(dialog);
+            wdialogshow(-1, -1, 0, 2);
+        }
+        wdialogselect(102);
+        wdialograngeinteger(1015, 1, 12);
+        wdialogselect(r.dialog);
+        int type = 0;
+        kit_message m;
+        wmessage(type, m);  // the focus stays in the field: the read brings it into the range
+        float value = 0;
+        if (r.dialog == 102) {
+            int i = 0;
+            wdialoggetinteger(r.field, i);
+            value = float(i);
+        } else {
+            wdialoggetreal(r.field, value);
+        }
+        EXPECT_EQ(value, r.read);
+        EXPECT_EQ(s.field_text(r.dialog, r.field), r.shown);
+    }
+}
+
+TEST_F(frame_test, leaving_a_typed_field_brings_it_into_the_range_and_without_one_nothing_changes) {
+    hl::session s({hl::type(103, 1020, "40"), hl::press(103, 1002), hl::type(102, 1015, "-7"),
+                   hl::press(102, 1016)});
+    start();
+    wdialogload(103);
+    wdialogshow(-1, -1, 0, 2);
+    wdialogload(102);
+    wdialogshow(-1, -1, 0, 2);
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);
+    EXPECT_EQ(s.field_text(103, 1020), "25.000");  // left by a click on Next, before any read
+    wmessage(type, m);
+    int i = 0;
+    wdialoggetinteger(1015, i);  // no range: read as typed
+    EXPECT_EQ(i, -7);
+    // What the program itself wrote stays, even beyond a range set later.
+    wdialogselect(103);
+    wdialogputreal(1020, 20.0f);
+    wdialograngereal(1020, 0.0, 10.0);
+    float r = 0;
+    wdialoggetreal(1020, r);
+    EXPECT_EQ(r, 20.0f);
+}
+
+TEST_F(frame_test, spinner_keys_step_by_the_small_and_the_large_step_within_the_range) {
+    hl::session s({hl::type(103, 1020, "4"), hl::key(103, "Up"), hl::key(103, "Page_Up"), hl::key(103, "Down"),
+                   hl::key(103, "Page_Down"), hl::key(103, "Page_Down"), hl::type(102, 1015, "7"),
+                   hl::key(102, "Page_Up"), hl::key(102, "Down"), hl::press(102, 1016), hl::key(102, "Page_Up"),
+                   hl::key(102, "Escape")});
+    start();
+    wdialogload(103);
+    wdialogshow(-1, -1, 0, 2);
+    wdialogspinnerstep2(1020, 0.5, 5.0);
+    wdialogload(102);
+    wdialogshow(-1, -1, 0, 2);
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);  // Plot
+    // 4 + 0.5 + 5 - 0.5 - 5 = 4, then - 5 stops at 0; 7 + 10 - 1 = 16 (no range).
+    EXPECT_EQ(s.field_text(103, 1020), "0.0000");
+    EXPECT_EQ(s.field_text(102, 1015), "16");
+    EXPECT_THROW(wmessage(type, m), hl::script_error);  // Page Up on Plot does nothing; Escape is no key here
+    EXPECT_EQ(s.field_text(102, 1015), "16");
+}
+
+TEST_F(frame_test, alt_and_the_mnemonic_of_a_label_move_the_focus_to_the_field_after_it) {
+    hl::session s({hl::key(32110, "alt+n"), hl::press(32110, 2), hl::key(32110, "alt+N"), hl::key(32110, "alt+x"),
+                   hl::press(32110, 2)});
+    start();
+    wdialogload(32110);
+    wdialogshow(-1, -1, 0, 2);
+    EXPECT_EQ(s.focus(32110), 1);  // OK, the default button
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);
+    EXPECT_EQ(s.focus(32110), 2);  // the click on Cancel
+    wmessage(type, m);
+    EXPECT_EQ(s.focus(32110), 2);  // an unknown letter leaves it
+    EXPECT_EQ(s.field_text(32110, 1002), "");  // and the n was typed nowhere
+}
+
+TEST_F(frame_test, the_kit_places_the_focus_on_the_default_button_an_input_field_or_a_harmless_button) {
+    struct row {
+        const char* name;
+        int dialog;
+        std::vector<int> disabled;
+        int focus;
+    };
+    const row rows[] = {
+        {"default button", 102, {}, 1016},
+        {"default disabled: the input field", 102, {1016}, 1015},
+        {"first of two default buttons", 103, {}, 1014},
+        {"then the enabled input field", 103, {1014}, 1020},
+        {"then a button", 103, {1014, 1020}, 1002},
+        {"never Quit (button 2)", 103, {1014, 1020, 1002}, 0},
+        {"never a button captioned Exit", 101, {1007}, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        hl::session s({});
+        start();
+        wdialogload(r.dialog);
+        for (int id : r.disabled) wdialogfieldstate(id, 0);
+        wdialogshow(-1, -1);
+        EXPECT_EQ(s.focus(r.dialog), r.focus);
+    }
+}
+
+TEST_F(frame_test, a_disabled_focus_moves_by_the_rule_and_the_users_own_focus_stays) {
+    hl::session s({hl::press(103, 1002), hl::press(103, 1002)});
+    start();
+    wdialogload(103);
+    wdialogshow(-1, -1);
+    wdialogfieldstate(1014, 0);  // Previous, holding the focus
+    EXPECT_EQ(s.focus(103), 1020);
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);
+    EXPECT_EQ(s.focus(103), 1002);
+    wdialogfieldstate(1020, 0);  // not the focus: nothing moves
+    wdialogshow(-1, -1);         // only raised
+    EXPECT_EQ(s.focus(103), 1002);
+    wdialogfieldstate(1014, 1);
+    wdialogshow(-1, -1, 0);  // a placement the program asks for
+    EXPECT_EQ(s.focus(103), 1014);
+    wmessage(type, m);
+    wdialogfieldstate(1002, 0);
+    EXPECT_EQ(s.focus(103), 1014);
+}
+
+TEST(placement, windows_are_centred_and_kept_whole_on_the_screen) {
+    using gui::frame::position;
+    EXPECT_EQ(gui::frame::centred(300, 100, 1600, 1200), (position{650, 550}));
+    EXPECT_EQ(gui::frame::centred(2000, 1300, 1600, 1200), (position{0, 0}));
+    struct row {
+        const char* name;
+        position wanted;
+        int width, height;
+        position placed;
+    };
+    const row rows[] = {
+        {"fits where asked", {100, 200}, 800, 800, {100, 200}},
+        {"up just enough", {300, 900}, 800, 800, {300, 400}},
+        {"left and up", {1000, 1100}, 800, 300, {800, 900}},
+        {"flush with the corner", {800, 400}, 800, 800, {800, 400}},
+        {"taller than the screen", {300, 900}, 800, 1500, {300, 0}},
+        {"larger than the screen", {50, 60}, 1700, 1300, {0, 0}},
+        {"left of the screen", {-20, 10}, 100, 100, {0, 10}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(gui::frame::kept_on_screen(r.wanted, r.width, r.height, 1600, 1200), r.placed);
+    }
 }
 
 TEST_F(frame_test, progress_bar_sets_and_adds_within_its_range) {

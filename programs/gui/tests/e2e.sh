@@ -17,9 +17,11 @@ wid=$(window "Kit probe") || fail "the dialog never appeared"
 # Points are fractions of the dialog, in percent.
 dialog_at() { at "$wid" "$1" "$2" 100 100; }
 
-# The focus starts in the integer field (the first tab stop).
+# The focus starts on Apply, the default button; a click puts it in the
+# integer field.
 step "retype the integer field, Enter"
-dialog_at 50 30
+dialog_at 35 11
+xdotool click 1
 erase 3
 xdotool type --delay 50 "7"
 xdotool key Return

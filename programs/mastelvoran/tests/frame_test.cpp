@@ -192,12 +192,13 @@ TEST_F(Mastelvoran, SectionsOutsideTheVolumeOrNoStepsOpenNoBrowser) {
         const char* typed;
         const char* message_start;
     };
+    // Typed numbers stay within the fields' ranges: only text that is no
+    // number reaches the program's own checks.
     const row rows[] = {
         {first_section_field, "", "message box Error|First section"},
-        {first_section_field, "0", "message box Error|First section"},
-        {last_section_field, "6", "message box Error|Last section"},
+        {last_section_field, "-", "message box Error|Last section"},
         {contour_steps_field, "", "message box Error|Contour steps"},
-        {contour_steps_field, "0", "message box Error|Contour steps"},
+        {contour_steps_field, "1.5", "message box Error|Contour steps"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.field) + " '" + r.typed + "'");
@@ -211,6 +212,21 @@ TEST_F(Mastelvoran, SectionsOutsideTheVolumeOrNoStepsOpenNoBrowser) {
                                 [&](const std::string& l) { return l.rfind(r.message_start, 0) == 0; }));
         EXPECT_FALSE(s.logged("dialog load 103"));
     }
+}
+
+TEST_F(Mastelvoran, TypedSectionsAndStepsBeyondTheirRangesPlotFromTheNearestEnd) {
+    const std::string file = ramp_volume(5);
+    session s(then(load_and_plot(file, {type(contour_dialog, first_section_field, "0"),
+                                        type(contour_dialog, last_section_field, "9"),
+                                        type(contour_dialog, contour_steps_field, "99")}),
+                   {press(sections_dialog, cancel_button), press(contour_dialog, exit_button)}));
+    run_mastelvoran();
+    ASSERT_TRUE(s.script_done());
+    EXPECT_EQ(s.field_text(contour_dialog, first_section_field), "1");
+    EXPECT_EQ(s.field_text(contour_dialog, last_section_field), "5");
+    EXPECT_EQ(s.field_text(contour_dialog, contour_steps_field), "50");
+    EXPECT_TRUE(s.logged("dialog load 103"));
+    EXPECT_EQ(s.windows().size(), 1u);
 }
 
 TEST_F(Mastelvoran, SteppingEnablesPreviousAndNextByPosition) {

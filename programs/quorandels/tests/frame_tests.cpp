@@ -396,9 +396,10 @@ TEST_F(Frame, BinSizeBelowOneDrawsNothing) {
         const char* typed;
         const char* message;
     };
+    // Typed numbers stay within 1 to r: only text that is no number is left.
     const row rows[] = {
         {"empty field", "", "message box Error|Bin size must be 1 or more!"},
-        {"zero", "0", "message box Error|Bin size must be 1 or more!"},
+        {"no number", "2x", "message box Error|Bin size must be 1 or more!"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -414,6 +415,26 @@ TEST_F(Frame, BinSizeBelowOneDrawsNothing) {
         EXPECT_TRUE(dir.shell_commands().empty());
         // The empty screen window does not stay behind.
         for (const auto& w : windows_titled(s, "Reference Frequency")) EXPECT_FALSE(w.open);
+    }
+}
+
+TEST_F(Frame, TypedBinSizeOutsideOneToRIsBroughtToTheNearestEnd) {
+    // r = 10: 50 plots as 10, 0 as 1, and the field shows what was used.
+    struct row {
+        const char* typed;
+        const char* used;
+    };
+    for (const row r : {row{"50", "10"}, row{"0", "1"}}) {
+        SCOPED_TRACE(r.typed);
+        hl::session s({hl::press(plots_dialog, select_file_button), choose_document(),
+                       hl::press(plots_dialog, ref_frequency_button), hl::type(bin_size_dialog, bin_size_field, r.typed),
+                       hl::press(bin_size_dialog, plot_button), hl::press(plots_dialog, exit_button)});
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(s.field_text(bin_size_dialog, bin_size_field), r.used);
+        EXPECT_TRUE(matching(s, "message box").empty());
+        const auto plots = windows_titled(s, "Reference Frequency");
+        ASSERT_EQ(plots.size(), 1u);
+        EXPECT_GT(plots[0].bitmap, 0);
     }
 }
 

@@ -333,10 +333,12 @@ TEST_F(Vintrak, SubunitCountStartsAtTheResourceValue) {
     EXPECT_EQ(variables.net_height[99], 990.0f);
 }
 
-TEST_F(Vintrak, SubunitCountOutsideTheRangeAsksAgain) {
+// Typed numbers are kept within 1 to 10000 by the kit: only text that is no
+// number reaches the program's own check.
+TEST_F(Vintrak, UnreadableSubunitCountAsksAgain) {
     const std::string doc = flat_document("a.dat", 4);
-    hl::session s(open_doc(doc) + net_actions("0") + std::vector{hl::answer_box(true)} +
-                  std::vector{hl::type(res::helical_net_dialog, res::subunit_count_field, "10001"),
+    hl::session s(open_doc(doc) + net_actions("") + std::vector{hl::answer_box(true)} +
+                  std::vector{hl::type(res::helical_net_dialog, res::subunit_count_field, "7 7"),
                               hl::press(res::helical_net_dialog, res::ok_button), hl::answer_box(true),
                               hl::type(res::helical_net_dialog, res::subunit_count_field, "7"),
                               // closed from the window manager: the field's value, as OK
