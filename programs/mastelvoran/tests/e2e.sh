@@ -1,7 +1,8 @@
 #!/bin/sh
 # End-to-end run of the real mastelvoran binary on an X server, driven with
-# real X events: open a volume through the file dialog, Plot, Next, Print,
-# Print to File, Next, Quit, Exit.
+# real X events: open a volume through the file dialog, Enter (Plot, where the
+# load leaves the focus), Enter (Next, where the focus goes from the disabled
+# Previous), Print, Print to File, Next, Quit, Exit.
 #
 #   e2e.sh <mastelvoran> <mastelvoran_make_volume>     (XDRIVER: the driver library)
 set -u
@@ -30,19 +31,17 @@ step "Select File, the volume"
 click_field "$main" 88 104 40 14 201 135          # Select File
 file_dialog "Open File" "$dir/volume.dat"
 
-# Plot is enabled once the load is done; a press that came too early is lost,
-# and one that came twice is ignored by the browser, so press again every
-# two seconds until the plot shows.
-step "Plot"
-plot_shown() { [ "$(count "Contour Plotter")" -gt 0 ]; }
-presses=1
-until { click_field "$main" 24 104 40 14 201 135; poll_for 2 plot_shown; }; do    # Plot
-    [ "$presses" -lt $((XDRIVER_TIMEOUT / 2)) ] || fail "no plot window"
-    presses=$((presses + 1))
-done
+# The load disables Select File, which had the focus: the focus goes to Plot
+# (the default button), never on to Exit. Keys wait until the load is done.
+step "Enter after the load: Plot"
+at "$main" 380 120 402 270
+xdotool key Return
+window "Contour Plotter" > /dev/null || fail "no plot window"
 sections=$(window "Sections") || fail "no sections dialog"
-step "Next to section 2, Print"
-click_field "$sections" 31 25 40 14 104 103       # Next: section 2
+# On the first section Previous is disabled: the focus goes to Next, not Quit.
+step "Enter: Next to section 2, Print"
+at "$sections" 180 5 208 206
+xdotool key Return
 click_field "$sections" 31 49 40 14 104 103       # Print
 wait_file "$dir/printed.ps" || fail "nothing printed"
 step "Print to File"

@@ -1,8 +1,10 @@
 #!/bin/sh
 # One configuration of the real quorandels under its own X server, driven by
-# X events: Select File and the document through the file dialog, the X-shift
-# histogram, the X-Y scatter plot, Print ticked and the total-shift histogram
-# printed, a plot window closed by a close request, Exit.
+# X events: Space on Select File (where the focus starts) and the document
+# through the file dialog, the X-shift histogram, the X-Y scatter plot, Print
+# ticked and the total-shift histogram printed, Print ticked and the
+# reference histogram printed with a bin size typed beyond the largest
+# reference, a plot window closed by a close request, Exit.
 #
 #   e2e.sh <quorandels binary> earlier|current
 #   (XDRIVER: the driver library; XDRIVER_WM_CLOSE: the close-request tool)
@@ -33,9 +35,11 @@ main_click() { click_at "$main" "$1" "$2" 290 220; }
 step "the main dialog appears"
 main=$(window quorandels) || fail "the dialog never appeared"
 
-# Select File (186, 200; 40 x 14), then the document by its full path.
-step "Select File, the document by its full path"
-main_click 206 207
+# The focus starts on Select File, the one button that is enabled and does
+# not end the program: Space presses it.
+step "Space on Select File, the document by its full path"
+at "$main" 150 200 290 220
+xdotool key space
 file_dialog "Open File" "$dir/my align.dat"
 
 # X-shifts (32, 32; 60 x 14): the histogram and its console line.
@@ -58,6 +62,22 @@ wait_file shell.log || fail "nothing was sent to the shell"
 head -c 4 printed.ps | grep -q '^%!PS' || fail "the spool file is no PostScript"
 grep -q '^%%Pages: 1' printed.ps || fail "the spool file is not one page"
 gone "Total Shift" || fail "a printed plot opened a window"
+
+# Reference Frequency (204, 60; 70 x 14) asks for the bin size (field at 16,
+# 25 in a 130 x 80 dialog); 50 lies beyond the largest reference, 10, and is
+# taken as 10: the histogram is printed, with no error.
+step "Print ticked, Reference Frequency, bin size 50"
+main_click 240 167
+main_click 239 67
+bins=$(window "Set Histogram Bin Size") || fail "no bin-size dialog"
+click_at "$bins" 30 32 130 80
+erase 4
+xdotool type --delay 50 50
+xdotool key Return
+gone "Set Histogram Bin Size" || fail "the bin-size dialog stayed"
+printed_twice() { [ "$(wc -l < shell.log)" -eq 2 ] || [ "$(count Error)" -gt 0 ]; }
+poll printed_twice || fail "nothing was printed"
+[ "$(count Error)" -eq 0 ] || fail "an error box instead of the histogram"
 
 # A close request closes that plot window only.
 step "a close request to the X-shift window"

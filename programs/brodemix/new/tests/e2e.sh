@@ -1,7 +1,11 @@
 #!/bin/sh
 # The real brodemix under its own X server, driven by X events: select an
-# angles document, type the symmetry, Generate, answer Yes, name the batch
-# script, then check "zshift.dat", the script and that "./temp.string" is gone.
+# angles document, set the symmetry with typing and spinner keys, Generate,
+# answer No and press Space (which must not end the run), Generate again,
+# answer Yes, name the batch script with the name field's mnemonic, then
+# check "zshift.dat", the script and that "./temp.string" is gone. On the
+# way: the question box sits in the middle of the screen and the histogram
+# windows lie wholly on it.
 # SHELL points at a wrapper that runs each command with the fixed template
 # path replaced by a template of this test, so the machine needs none.
 #
@@ -28,23 +32,67 @@ click_at "$main" 38 99 240 153
 file_dialog "Open File" "$dir/angles.dat"
 
 # 90 degrees per subunit, limit 10 degrees; the rest stays at its defaults.
-step "symmetry 90, limit 10, Generate"
+# 88 and Page Up (the large step, 2) give 90; 9.9 and Up (the small step,
+# 0.1) give 10.
+step "symmetry 88 and Page Up, limit 9.9 and Up, Generate"
 at "$main" 71 47 240 153
-retype 90
+retype 88
+xdotool key Page_Up
 at "$main" 210 95 240 153
-retype 10
+retype 9.9
+xdotool key Up
 click_at "$main" 54 122 240 153
 
-step "the question and the histograms after Generate"
+# screen WIDTH HEIGHT: the X server's screen size in SCREEN_W and SCREEN_H.
+eval "$(xdotool getdisplaygeometry | { read -r w h; echo "SCREEN_W=$w SCREEN_H=$h"; })"
+geometry() {  # geometry WINDOW: X, Y, WIDTH and HEIGHT of the window
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+on_screen() {  # on_screen TITLE: the newest window of that title lies wholly on the screen
+    geometry "$(window "$1")" || fail "no \"$1\" window"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$SCREEN_W" ] && [ $((Y + HEIGHT)) -le "$SCREEN_H" ] ||
+        fail "\"$1\" lies at $X,$Y, $WIDTH x $HEIGHT, beyond the $SCREEN_W x $SCREEN_H screen"
+}
+centred() {  # centred WINDOW: the window's middle is the screen's, to a pixel
+    geometry "$1"
+    _dx=$((2 * X + WIDTH - SCREEN_W)) _dy=$((2 * Y + HEIGHT - SCREEN_H))
+    [ "${_dx#-}" -le 2 ] && [ "${_dy#-}" -le 2 ] ||
+        fail "the box lies at $X,$Y, $WIDTH x $HEIGHT, off the middle of the $SCREEN_W x $SCREEN_H screen"
+}
+
+step "the question in the middle of the screen, the histograms on it"
 box=$(window "Output Result[?]") || fail "no question after Generate"
-window "Y-Shift" > /dev/null || fail "no shift histogram"
-window "Deviations" > /dev/null || fail "no deviation histogram"
-step "Yes to the question"
+centred "$box"
+on_screen "Y-Shift"
+on_screen "Deviations"
+
+# No: the dialog comes back with the focus on its first field, so Space is
+# typed there and never presses Exit.
+step "No to the question, then Space"
+at "$box" 3 3 4 4
+xdotool key Escape
+gone "Output Result[?]" || fail "the question stayed"
+at "$main" 120 3 240 153
+xdotool key space
+sleep 1
+running || fail "Space ended the program"
+
+step "Generate again, Yes to the question"
+click_at "$main" 54 122 240 153
+wait_count 2 "Deviations" || fail "no second deviation histogram"
+box=$(window "Output Result[?]") || fail "no question after the second Generate"
 at "$box" 1 1 2 2
 xdotool key Return
 
-step "the batch script's name"
-file_dialog "Write SPIDER batch file" "$dir/my script.spi"
+# Alt+n brings the focus back to the name field from the filter list, and
+# types no n of its own.
+step "the batch script's name, by Alt+n"
+_dialog=$(window "Write SPIDER batch file") || fail "no \"Write SPIDER batch file\" dialog"
+click_at "$_dialog" 125 154 268 190
+xdotool key alt+n Tab alt+n
+xdotool type --delay 20 "$dir/my script.spi"
+xdotool key Return
+gone "Write SPIDER batch file" || fail "the \"Write SPIDER batch file\" dialog stayed"
 wait_exit "the program did not end after the script was written"
 
 step "the outputs"
