@@ -19,6 +19,8 @@ cairo_surface_t* window_picture(int window);
 // nullptr when the handle holds no bitmap.
 cairo_surface_t* bitmap_surface(int bitmap);
 int bitmap_viewed_by(int window);  // 0 none
+// wbitmapcreate would find a slot (a free one or one it may reuse).
+bool bitmap_available();
 // Makes window the drawing target (windowopenchild2 does).
 void select_window_target(int window);
 // Ends the hard copy and frees every surface (windowclose).

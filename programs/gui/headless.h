@@ -12,7 +12,8 @@
 //   EXPECT_THROW(run_program(), gui::program_stop) or run_program() returns;
 //   s.log() ...
 //
-// Messages (press, menu, close) are handed out by wmessage in script order.
+// Messages (press, menu, close, expose, resize) are handed out by wmessage
+// in script order.
 // Actions are checked as a user would meet them: pressing or typing into a
 // disabled field, a dialog not shown, a greyed menu item or a closed window
 // is a script_error. Pressing a check box toggles it without a message.
@@ -35,13 +36,14 @@ namespace gui::headless {
 struct action {
     enum kind_t {
         press, type_text, menu, close_window, close_dialog, file_answer, file_cancel, box_answer,
-        enter_key, key
+        enter_key, key, expose_window, resize_window
     };
     kind_t kind;
     int dialog = 0;  // press / type_text / close_dialog / key
     int id = 0;      // field, menu item or window handle
     std::string text;  // typed text, chosen path or key name
     bool yes = true;   // box_answer
+    int width = 0, height = 0;  // resize_window
 };
 
 inline action press(int dialog, int field) { return {action::press, dialog, field, {}, true}; }
@@ -63,6 +65,14 @@ inline action enter(int dialog) { return {action::enter_key, dialog, 0, {}, true
 // small, large, large step; nothing in other fields); "alt+<letter>" moves
 // the focus by the letter's mnemonic. Other names are a script_error.
 inline action key(int dialog, std::string name) { return {action::key, dialog, 0, std::move(name), true}; }
+
+// The window manager uncovers the whole window, or gives it a new size: a
+// message of type 7 or 8 for a window that shows no bitmap view, nothing
+// for one that does (the kit redraws it itself).
+inline action expose(int handle) { return {action::expose_window, 0, handle, {}, true}; }
+inline action resize(int handle, int width, int height) {
+    return {action::resize_window, 0, handle, {}, true, width, height};
+}
 
 struct script_error : std::runtime_error {
     using std::runtime_error::runtime_error;

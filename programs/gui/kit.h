@@ -129,6 +129,10 @@ void wdialogspinnerstep2(int field, double small_step, double large_step);
 // Messages, message boxes, file dialog
 // ---------------------------------------------------------------------------
 // Blocks until the next message. Types 2, 3 and 9 are what programs act on.
+// Expose (7) and resize (8) come only from windows that show no bitmap view:
+// win is the window; for 7, x and y are the top-left corner and param1 and
+// param2 the width and height of the part to redraw; for 8, param1 and
+// param2 are the window's new width and height, pixels.
 void wmessage(int& type, kit_message& message);
 
 // buttons 0 OK, 3 Yes/No; icon 0 none, 1 error, 2 question; default button

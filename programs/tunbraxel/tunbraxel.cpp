@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gui/kit.h"
+#include "gui/plot_windows.h"
 #include "gui/shell.h"
 #include "spider/spider_file.h"
 #include "spider/text_format.h"
@@ -337,18 +338,15 @@ void resplot(int n, const float* x, const float* y, int print_flag, std::string_
     float xmin, xmax, ymin, ymax;
     plot_extremes(n, x, y, xmin, xmax, ymin, ymax);
 
-    int window = 0;
+    // The plot windows stay until the program ends; once the kit's windows
+    // or bitmaps are all taken, the oldest plot gives way to the new one.
+    int window = 0, bitmap = 0;
     if (print_flag == 0) {
-        windowopenchild2(window, 1, x_position, y_position, 800, 800, {}, {}, {}, "Residual Search");
-        if (window < 1) {
+        if (!gui::open_plot_window(window, bitmap, 1, x_position, y_position, 800, 800, "Residual Search")) {
             error_box("Maximum of 20 plot windows open: the residual plot is not shown.");
             return;
         }
-    }
-    int bitmap = 0;
-    wbitmapcreate(bitmap, 800, 800);
-    if (bitmap < 1) {
-        if (print_flag == 0) windowclosechild(window);
+    } else if (!gui::create_plot_bitmap(bitmap, 800, 800)) {
         error_box("No bitmap left for the residual plot.");
         return;
     }

@@ -17,6 +17,7 @@
 
 #include "brodemix/new/resource.h"
 #include "gui/kit.h"
+#include "gui/plot_windows.h"
 #include "gui/shell.h"
 #include "spider/document.h"
 #include "spider/text_format.h"
@@ -279,7 +280,7 @@ void generate(int& quit_flag, float& pixel_size_out) {
 //
 // Both draw into a new 800 x 800 bitmap shown in a new 800 x 800 window.
 // Windows and bitmaps stay until the program ends; once the kit's 20 are
-// used, a message box stands in for the plot.
+// used, the oldest histogram window gives way to the new one.
 // ===========================================================================
 namespace {
 
@@ -288,15 +289,10 @@ constexpr int plot_size = 800;
 void no_more_windows() { wmessagebox(0, 1, 1, "Maximum of 20 plot windows reached!", "Error!"); }
 
 // Opens the window and its bitmap and makes the bitmap the target, with the
-// areas and the hatched single-set histogram started; 0 when the kit is full.
+// areas and the hatched single-set histogram started; 0 when the kit has no
+// room even after closing the oldest histogram window.
 int start_plot(int& window, int& bitmap, std::optional<int> x, std::optional<int> y, const char* title, int bins) {
-    windowopenchild2(window, 1, x, y, plot_size, plot_size, {}, {}, {}, title);
-    if (window < 1) return 0;
-    wbitmapcreate(bitmap, plot_size, plot_size);
-    if (bitmap < 1) {
-        windowclosechild(window);
-        return 0;
-    }
+    if (!gui::open_plot_window(window, bitmap, 1, x, y, plot_size, plot_size, title)) return 0;
     igrselect(2, bitmap);
     igrarea(0.0f, 0.0f, 1.0f, 1.0f);
     ipgarea(0.12f, 0.12f, 0.88f, 0.88f);

@@ -29,6 +29,8 @@ std::string describe(const action& a) {
     case action::box_answer: return std::string("box answer ") + (a.yes ? "yes" : "no");
     case action::enter_key: return "enter " + n(a.dialog);
     case action::key: return "key " + n(a.dialog) + " " + a.text;
+    case action::expose_window: return "expose " + n(a.id);
+    case action::resize_window: return "resize " + n(a.id) + " " + n(a.width) + "x" + n(a.height);
     }
     return "?";
 }
@@ -216,6 +218,23 @@ public:
                 if (!detail::window_is_open(a.id)) fail(describe(a) + ": the window is not open");
                 type = msg_close_request;
                 m.win = a.id;
+                return;
+            }
+            case action::expose_window:
+            case action::resize_window: {
+                if (!detail::window_is_open(a.id)) fail(describe(a) + ": the window is not open");
+                if (!frame::reports_expose_and_resize(a.id)) continue;
+                const frame::window& w = frame::kit().windows[std::size_t(a.id)];
+                m.win = a.id;
+                if (a.kind == action::expose_window) {
+                    type = msg_expose;
+                    m.param1 = w.width;
+                    m.param2 = w.height;
+                } else {
+                    type = msg_resize;
+                    m.param1 = a.width;
+                    m.param2 = a.height;
+                }
                 return;
             }
             default:

@@ -106,6 +106,11 @@ struct dialog_native {
 
 struct window_native {
     Widget shell = nullptr, main = nullptr, bar = nullptr, area = nullptr;
+    // The part of the window exposed so far in the current series of
+    // expose events, reported once the series ends.
+    bool exposed = false;
+    int exposed_x0 = 0, exposed_y0 = 0, exposed_x1 = 0, exposed_y1 = 0;
+    int width = 0, height = 0;  // of the drawing area, last known
     std::vector<Widget> items;  // by menu position
     std::vector<std::unique_ptr<callback_ref>> refs;
 };
@@ -400,9 +405,48 @@ public:
         self->post(msg_close_request, r->window, 0);  // the window stays open
     }
 
-    static void area_expose_cb(Widget, XtPointer data, XtPointer) {
+    // The kit repaints from the window's picture itself; a window that shows
+    // no bitmap view also tells the program, once per series of exposures.
+    static void area_expose_cb(Widget, XtPointer data, XtPointer call) {
         auto* r = static_cast<callback_ref*>(data);
         self->paint_window(r->window);
+        auto* cs = static_cast<XmDrawingAreaCallbackStruct*>(call);
+        if (!cs || !cs->event || cs->event->type != Expose) return;
+        if (!detail::window_is_open(r->window)) return;
+        auto* wn = static_cast<window_native*>(kit().windows[std::size_t(r->window)].native);
+        if (!wn) return;
+        const XExposeEvent& e = cs->event->xexpose;
+        if (!wn->exposed) {
+            wn->exposed = true;
+            wn->exposed_x0 = e.x, wn->exposed_y0 = e.y;
+            wn->exposed_x1 = e.x + e.width, wn->exposed_y1 = e.y + e.height;
+        } else {
+            wn->exposed_x0 = std::min(wn->exposed_x0, e.x), wn->exposed_y0 = std::min(wn->exposed_y0, e.y);
+            wn->exposed_x1 = std::max(wn->exposed_x1, e.x + e.width);
+            wn->exposed_y1 = std::max(wn->exposed_y1, e.y + e.height);
+        }
+        if (e.count > 0) return;
+        wn->exposed = false;
+        if (!reports_expose_and_resize(r->window)) return;
+        kit_message m;
+        m.win = r->window;
+        m.x = wn->exposed_x0, m.y = wn->exposed_y0;
+        m.param1 = wn->exposed_x1 - wn->exposed_x0, m.param2 = wn->exposed_y1 - wn->exposed_y0;
+        self->queue.emplace_back(msg_expose, m);
+    }
+
+    static void area_resize_cb(Widget w, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        if (!reports_expose_and_resize(r->window)) return;
+        auto* wn = static_cast<window_native*>(kit().windows[std::size_t(r->window)].native);
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        if (!wn || (wn->width == width && wn->height == height)) return;
+        wn->width = width, wn->height = height;
+        kit_message m;
+        m.win = r->window;
+        m.param1 = width, m.param2 = height;
+        self->queue.emplace_back(msg_resize, m);
     }
 
     // =======================================================================
@@ -801,6 +845,7 @@ public:
     void window_opened(window& w) override {
         auto* wn = new window_native;
         w.native = wn;
+        wn->width = w.width, wn->height = w.height;
         int x = 0, y = 0;
         centre(x, y, w.width, w.height);
         if (w.x) x = *w.x;
@@ -830,6 +875,7 @@ public:
         XtSetArg(args[n], XmNresizePolicy, XmRESIZE_NONE), ++n;
         wn->area = XmCreateDrawingArea(wn->main, const_cast<char*>("picture"), args, Cardinal(n));
         XtAddCallback(wn->area, XmNexposeCallback, area_expose_cb, ref);
+        XtAddCallback(wn->area, XmNresizeCallback, area_resize_cb, ref);
         XtManageChild(wn->area);
         XmMainWindowSetAreas(wn->main, wn->bar, nullptr, nullptr, nullptr, wn->area);
         XtManageChild(wn->main);

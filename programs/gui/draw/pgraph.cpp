@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gui/draw/contour.h"
+#include "gui/draw/curve.h"
 #include "gui/draw/device.h"
 #include "gui/draw/pgraph.h"
 #include "gui/draw/scales.h"
@@ -799,8 +800,9 @@ void add_polyline(shape& s, const std::vector<point>& pts, const rect& box) {
     }
 }
 
-// A smooth curve through the points: Catmull-Rom pieces as Bezier curves,
-// each run of finite points on its own.
+// A smooth curve through the points that never overshoots them, each run of
+// finite points on its own. Points that do not advance along x have no such
+// curve and are joined by straight lines.
 void add_smooth(shape& s, const std::vector<point>& pts, const rect& box) {
     std::size_t start = 0;
     while (start < pts.size()) {
@@ -812,18 +814,17 @@ void add_smooth(shape& s, const std::vector<point>& pts, const rect& box) {
             ++end;
         }
         const std::vector<point> run(pts.begin() + std::ptrdiff_t(start), pts.begin() + std::ptrdiff_t(end));
-        if (!inside || run.size() < 3) {
+        std::vector<curve_piece> pieces;
+        if (inside && run.size() >= 3) {
+            std::vector<curve_point> through;
+            for (const point& q : run) through.push_back({q.x, q.y});
+            pieces = monotone_curve(through);
+        }
+        if (pieces.empty()) {
             add_polyline(s, run, box);
         } else {
             s.move_to(run[0].x, run[0].y);
-            for (std::size_t i = 0; i + 1 < run.size(); ++i) {
-                const point& p0 = run[i ? i - 1 : 0];
-                const point& p1 = run[i];
-                const point& p2 = run[i + 1];
-                const point& p3 = run[i + 2 < run.size() ? i + 2 : i + 1];
-                s.curve_to(p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6, p2.x - (p3.x - p1.x) / 6,
-                           p2.y - (p3.y - p1.y) / 6, p2.x, p2.y);
-            }
+            for (const curve_piece& c : pieces) s.curve_to(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
         }
         start = end;
     }

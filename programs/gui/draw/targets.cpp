@@ -172,31 +172,40 @@ void shutdown_drawing() {
 // ===========================================================================
 // [bitmaps]
 // ===========================================================================
+namespace {
+
+// The slot a new bitmap takes: a free one, else the oldest bitmap that no
+// open window shows and that is not the current target; 0 when none.
+int bitmap_slot_for_new() {
+    const draw_state& st = state();
+    for (int h = 1; h <= gui::max_bitmaps; ++h)
+        if (!st.bitmaps[std::size_t(h)].surface) return h;
+    int slot = 0;
+    std::uint64_t oldest = UINT64_MAX;
+    for (int h = 1; h <= gui::max_bitmaps; ++h) {
+        bool viewed = false;
+        for (int w = 0; w <= max_windows; ++w)
+            if (st.windows[std::size_t(w)].viewed_bitmap == h && st.windows[std::size_t(w)].backing) viewed = true;
+        const bool target = st.kind == target_kind::bitmap && st.handle == h;
+        if (!viewed && !target && st.bitmaps[std::size_t(h)].created < oldest) {
+            oldest = st.bitmaps[std::size_t(h)].created;
+            slot = h;
+        }
+    }
+    return slot;
+}
+
+}  // namespace
+
+bool gui::detail::bitmap_available() { return bitmap_slot_for_new() != 0; }
+
 void wbitmapcreate(int& handle, int width, int height) {
     handle = -1;
     if (width < 1 || height < 1 || width > 8192 || height > 8192) return;
     draw_state& st = state();
-    int slot = 0;
-    for (int h = 1; h <= gui::max_bitmaps && !slot; ++h)
-        if (!st.bitmaps[std::size_t(h)].surface) slot = h;
-    if (!slot) {
-        // All taken: reuse the oldest bitmap that no open window shows and
-        // that is not the current target.
-        std::uint64_t oldest = UINT64_MAX;
-        for (int h = 1; h <= gui::max_bitmaps; ++h) {
-            bool viewed = false;
-            for (int w = 0; w <= max_windows; ++w)
-                if (st.windows[std::size_t(w)].viewed_bitmap == h && st.windows[std::size_t(w)].backing)
-                    viewed = true;
-            const bool target = st.kind == target_kind::bitmap && st.handle == h;
-            if (!viewed && !target && st.bitmaps[std::size_t(h)].created < oldest) {
-                oldest = st.bitmaps[std::size_t(h)].created;
-                slot = h;
-            }
-        }
-        if (!slot) return;
-        free_bitmap(slot);
-    }
+    const int slot = bitmap_slot_for_new();
+    if (!slot) return;
+    free_bitmap(slot);
     cairo_surface_t* s = white_surface(width, height);
     if (!s) return;
     st.bitmaps[std::size_t(slot)] = {s, ++st.bitmap_counter};

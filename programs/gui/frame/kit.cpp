@@ -349,6 +349,7 @@ void windowopenchild2(int& handle, int flags, std::optional<int> x, std::optiona
     w.width = width > 0 ? width : 1;
     w.height = height > 0 ? height : 1;
     w.title = std::string(title);
+    w.opened = ++k.windows_opened;
     if (menu) {
         w.menu_id = *menu;
         w.menu = build_menu(*menu);
@@ -607,6 +608,10 @@ void wmessagebox(int buttons, int icon, int default_button, std::string_view tex
     backend* b = active_backend();
     bool yes = b ? b->message_box(buttons, icon, default_button, text, title) : false;
     kit().last_answer = yes ? 1 : 0;
+}
+
+bool gui::frame::reports_expose_and_resize(int window) {
+    return gui::detail::window_is_open(window) && gui::detail::bitmap_viewed_by(window) == 0;
 }
 
 int winfodialog(int what) { return what == 4 ? kit().last_answer : 0; }

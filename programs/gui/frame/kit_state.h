@@ -107,6 +107,8 @@ struct window {
     int menu_id = 0;
     std::vector<menu_entry> menu;
     void* native = nullptr;
+    std::uint64_t opened = 0;  // opening order, 1 for the first window
+    bool reclaimable = false;  // a plot window the kit may close to make room
 };
 
 // ===========================================================================
@@ -145,6 +147,7 @@ struct kit_state {
     bool root_open = false;
     std::array<window, max_child_windows + 1> windows{};  // [1..20]
     int current_window = 0;
+    std::uint64_t windows_opened = 0;
     std::vector<std::unique_ptr<dialog>> dialogs;  // loaded, in load order
     int current_dialog = 0;
     int last_answer = 0;  // winfodialog(4)
@@ -164,5 +167,9 @@ void install_backend(backend* b);  // nullptr: none
 
 // The headless session's log (no-op without one).
 void log_line(std::string_view line);
+
+// Whether the backends report expose (7) and resize (8) of the window: only
+// while it is open and shows no bitmap view, which redraws itself.
+bool reports_expose_and_resize(int window);
 
 }  // namespace gui::frame

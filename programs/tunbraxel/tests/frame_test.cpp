@@ -245,28 +245,34 @@ TEST_F(FrameTest, DialogClosedFromTheWindowManagerEndsTheProgram) {
     EXPECT_TRUE(s.script_done());
 }
 
-TEST_F(FrameTest, WithTwentyWindowsOpenAMessageReplacesThePlot) {
+// Five searches fill the kit's twenty windows; the sixth search's plots, one
+// of them printed as well, take the places of the oldest four.
+TEST_F(FrameTest, BeyondTwentyWindowsTheOldestPlotsGiveWay) {
     const std::string volume = path("small.dat");
     const synthetic::helix h{24, 40, 24, 4.0f, 30.0f, 12.0f, 6.0f, 1.5f};
     write_spider(volume, h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
     std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(volume),
                                       hl::type(102, 1011, "40"), hl::type(102, 1017, "12")};
-    for (int search = 0; search < 5; ++search) {
+    for (int search = 0; search < 6; ++search) {
         script.push_back(hl::press(102, 1014));
-        answer_search(script);
+        answer_search(script, search == 5);
     }
-    script.push_back(hl::press(102, 1014));
-    for (int scan = 0; scan < 4; ++scan) {
-        script.push_back(hl::answer_box(true));   // no window left
-        script.push_back(hl::answer_box(false));  // Print?
-    }
-    script.push_back(hl::answer_box(true));
     script.push_back(hl::press(102, 1001));
     hl::session s(script);
     EXPECT_EQ(run_tunbraxel(), 0);
     EXPECT_TRUE(s.script_done());
-    EXPECT_EQ(s.windows().size(), 20u);
-    EXPECT_EQ(lines_starting(s, "message box Error|Maximum of 20 plot windows open").size(), 4u);
+    EXPECT_TRUE(lines_starting(s, "message box Error").empty());
+    const std::vector<hl::window_info> windows = s.windows();
+    ASSERT_EQ(windows.size(), 24u);
+    for (const hl::window_info& w : windows) EXPECT_NE(w.bitmap, 0) << "window " << w.handle;
+    // Each new plot first closes the oldest one, whose handle it takes.
+    const std::vector<std::string> closes = lines_starting(s, "window close");
+    ASSERT_GE(closes.size(), 4u);
+    const std::vector<std::string> first_closes(closes.begin(), closes.begin() + 4);
+    EXPECT_EQ(first_closes, (std::vector<std::string>{"window close 1", "window close 2", "window close 3",
+                                                      "window close 4"}));
+    for (int k = 20; k < 24; ++k) EXPECT_EQ(windows[std::size_t(k)].handle, k - 19);
+    EXPECT_TRUE(s.logged("hardcopy open quorandels.ps"));
     // Each SEARCH starts again from the fields: six equal results.
     const std::vector<std::string> results = lines_starting(s, "message box Best Parameters|");
     ASSERT_EQ(results.size(), 6u);

@@ -316,16 +316,26 @@ TEST_F(Brodemix, ADocumentBeyondTheCapacityKeepsTheFirst100000) {
     EXPECT_EQ(table.substr(table.size() - 88, 7), "99999 3");
 }
 
-TEST_F(Brodemix, PlotWindowsBeyondTheKitsTwentyGiveAMessageBox) {
+// Ten Generates fill the kit's twenty windows; the eleventh shows both of
+// its histograms in place of the two oldest before it asks "Is this okay?".
+TEST_F(Brodemix, BeyondTwentyWindowsTheOldestHistogramsGiveWay) {
     const std::string path = angles({0.0f});
     std::vector<action> script = std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry();
-    for (int g = 0; g < 10; ++g) script = script + std::vector<action>{press(dlg, 1008), answer_box(false)};
-    // The eleventh Generate: both plots are replaced by a box.
-    script = script + std::vector<action>{press(dlg, 1008), answer_box(true), answer_box(true), answer_box(false),
-                                          press(dlg, 1001)};
+    for (int g = 0; g < 11; ++g) script = script + std::vector<action>{press(dlg, 1008), answer_box(false)};
+    script.push_back(press(dlg, 1001));
     EXPECT_EQ(run(script), 0);
-    EXPECT_EQ(count_logged("message box Error!|Maximum of 20 plot windows reached!"), 2);
-    EXPECT_EQ(s().windows().size(), 20u);
+    EXPECT_EQ(count_logged("message box Error!"), 0);
+    const std::vector<gui::headless::window_info> windows = s().windows();
+    ASSERT_EQ(windows.size(), 22u);
+    for (const auto& w : windows) EXPECT_NE(w.bitmap, 0) << "window " << w.handle;
+    EXPECT_EQ(windows[20].title, "Y-Shift");
+    EXPECT_EQ(windows[21].title, "Deviations");
+    const std::vector<std::string>& log = s().log();
+    const auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+    const auto question =
+        log.rend() - std::find(log.rbegin(), log.rend(), "message box Output Result?|Is this okay?") - 1;
+    EXPECT_LT(at("window close 1"), at("window close 2"));
+    EXPECT_LT(at("window close 2"), question);
 }
 
 }  // namespace

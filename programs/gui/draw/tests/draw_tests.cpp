@@ -2,6 +2,7 @@
 // core and the PostScript capture checked with Ghostscript.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "gui/detail.h"
 #include "gui/headless.h"
 #include "gui/draw/contour.h"
+#include "gui/draw/curve.h"
 #include "gui/draw/device.h"
 #include "gui/draw/pgraph.h"
 #include "gui/draw/scales.h"
@@ -311,6 +313,52 @@ TEST_F(Draw, SmoothCurvePassesThroughItsPoints) {
         off_chord += white(pixel(b, px, int(std::lround(chord))));
     }
     EXPECT_GT(off_chord, 5);
+}
+
+// The curve of style 128 on its own: through every point, never beyond the
+// two points a piece joins (a residual valley, a step, a lone spike, uneven
+// spacing, x running backwards), and smooth where pieces meet.
+TEST(SmoothCurve, MonotoneCubicNeverOvershootsItsPoints) {
+    using gui::draw::curve_point;
+    const std::vector<std::vector<curve_point>> cases = {
+        {{-6, 20}, {-4, 12}, {-2, 10.5}, {0, 10}, {2, 10.2}, {4, 14}, {6, 20}},
+        {{0, 0}, {1, 0}, {2, 10}, {3, 10}, {4, 10}},
+        {{0, 1}, {1, 1}, {2, 50}, {3, 1}, {4, 1}},
+        {{0, 5}, {0.1, 4}, {3, 0}, {3.2, 6}, {9, 6.5}},
+        {{4, 2}, {3, 4}, {2, 1}, {1, 3}, {0, 0}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<curve_point>& p = cases[k];
+        const std::vector<gui::draw::curve_piece> pieces = gui::draw::monotone_curve(p);
+        ASSERT_EQ(pieces.size(), p.size() - 1);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto& c = pieces[i];
+            const curve_point a = p[i], b = p[i + 1];
+            EXPECT_EQ(c.x3, b.x);
+            EXPECT_EQ(c.y3, b.y);
+            const double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+            for (int step = 0; step <= 100; ++step) {
+                const double t = step / 100.0, u = 1 - t;
+                const double x = u * u * u * a.x + 3 * u * u * t * c.x1 + 3 * u * t * t * c.x2 + t * t * t * c.x3;
+                const double y = u * u * u * a.y + 3 * u * u * t * c.y1 + 3 * u * t * t * c.y2 + t * t * t * c.y3;
+                EXPECT_GE(y, lo - 1e-9) << "piece " << i << " t " << t;
+                EXPECT_LE(y, hi + 1e-9) << "piece " << i << " t " << t;
+                EXPECT_GE(x, std::min(a.x, b.x) - 1e-9);
+                EXPECT_LE(x, std::max(a.x, b.x) + 1e-9);
+            }
+            // One tangent at each inner point: the control points on both
+            // sides of it lie on one line through it.
+            if (i + 1 < pieces.size()) {
+                const auto& d = pieces[i + 1];
+                const double cross = (b.x - c.x2) * (d.y1 - b.y) - (b.y - c.y2) * (d.x1 - b.x);
+                EXPECT_NEAR(cross, 0, 1e-9);
+            }
+        }
+    }
+    // x that stalls or turns back: no curve (the caller draws straight lines).
+    EXPECT_TRUE(gui::draw::monotone_curve({{0, 1}, {1, 2}, {1, 3}}).empty());
+    EXPECT_TRUE(gui::draw::monotone_curve({{0, 1}, {2, 2}, {1, 3}}).empty());
 }
 
 TEST_F(Draw, DataClipsToThePlotAreaUnlessToldGraphics) {
