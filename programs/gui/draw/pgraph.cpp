@@ -80,6 +80,19 @@ struct plot_state {
     // How far beyond the plot area edge the scales and texts drawn so far
     // reach, layout units; texts placed later keep clear of them.
     double reach_bottom = 0, reach_top = 0, reach_left = 0, reach_right = 0;
+    // How far the plot area's left edge gives way, layout units, so that the
+    // left margin holds the scale's numbers and a turned label at full size;
+    // settled by the plot's first drawing and kept to its end.
+    bool left_settled = false;
+    double left_give = 0;
+    // The largest give so far of each left edge and width of the plot area:
+    // plots stacked on one another keep their frames aligned, and a label
+    // keeps its size from plot to plot.
+    struct area_give {
+        float x1, x2;
+        double give;
+    };
+    std::vector<area_give> gives;
 };
 
 plot_state& plot() {
@@ -110,6 +123,8 @@ void begin_plot(int type, int sets, int points, int style) {
     p.title_pos = p.xlabel_pos = p.ylabel_pos = -1;
     p.clip_to_graphics = false;
     p.reach_bottom = p.reach_top = p.reach_left = p.reach_right = 0;
+    p.left_settled = false;
+    p.left_give = 0;
 }
 
 // ===========================================================================
@@ -135,11 +150,13 @@ struct geometry {
 // ascenders, descenders and line spacing).
 inline constexpr double em_per_character_height = 0.8;
 
+double left_label_shortfall(const geometry& g);
+
 bool current_geometry(geometry& g) {
     const double aspect = target_aspect();
     if (!(aspect > 0)) return false;
     const graphics_settings& gs = state().graphics;
-    const plot_state& p = plot();
+    plot_state& p = plot();
     g.graphics = {gs.ax1 * aspect, gs.ay1, gs.ax2 * aspect, gs.ay2};
     const double w = g.graphics.width(), h = g.graphics.height();
     g.area = {g.graphics.x0 + p.ax1 * w, g.graphics.y0 + p.ay1 * h, g.graphics.x0 + p.ax2 * w,
@@ -147,6 +164,18 @@ bool current_geometry(geometry& g) {
     g.ux1 = p.ux1, g.uy1 = p.uy1, g.ux2 = p.ux2, g.uy2 = p.uy2;
     g.gx1 = gs.ux1, g.gy1 = gs.uy1, g.gx2 = gs.ux2, g.gy2 = gs.uy2;
     g.em = em_per_character_height * gs.char_height * h;
+    if (!p.left_settled) {
+        // A contour map keeps its area: its frame is the section's shape.
+        p.left_settled = true;
+        p.left_give = p.type == 8 ? 0 : left_label_shortfall(g);
+        if (p.type != 8) {
+            auto kept = std::find_if(p.gives.begin(), p.gives.end(),
+                                     [&](const plot_state::area_give& a) { return a.x1 == p.ax1 && a.x2 == p.ax2; });
+            if (kept == p.gives.end()) kept = p.gives.insert(p.gives.end(), {p.ax1, p.ax2, 0.0});
+            kept->give = p.left_give = std::max(kept->give, p.left_give);
+        }
+    }
+    g.area.x0 += p.left_give;
     return true;
 }
 
@@ -216,6 +245,8 @@ void ipgarea(float x1, float y1, float x2, float y2) {
     if (!(x2 > x1) || !(y2 > y1)) return;
     plot_state& p = plot();
     p.ax1 = x1, p.ay1 = y1, p.ax2 = x2, p.ay2 = y2;
+    p.left_settled = false;
+    p.left_give = 0;
 }
 
 void ipgunits(float x1, float y1, float x2, float y2) {
@@ -469,6 +500,30 @@ double& reach_of(side s) {
     }
 }
 
+}  // namespace
+
+// (Defined here, beside the scales it measures, for the geometry above.)
+namespace gui::draw {
+namespace {
+// How much wider the left margin must be to hold one line of a turned label
+// at the font's size beside the left scale's numbers (as the settings now
+// give them); 0 when it is wide enough, and for a margin that does not even
+// hold the numbers (a plot area meant to fill the graphics area). The plot
+// area gives up at most half its width.
+double left_label_shortfall(const geometry& g) {
+    const scale_plan plan = plan_scale(g, side::left, true);
+    const double clear = scale_reach(g, side::left, plan, true, true);
+    const double thickness = measure_text("Frequency", g.text()).height;  // one line, whatever the text
+    const double needed = clear + 0.35 * g.em + thickness + 0.25 * g.em;
+    const double margin = g.area.x0 - g.graphics.x0;
+    if (!(needed > margin) || !(clear < margin)) return 0;
+    return std::min(needed - margin + 1e-9, 0.5 * g.area.width());
+}
+}  // namespace
+}  // namespace gui::draw
+
+namespace {
+
 void draw_scale(side s, std::string_view options) {
     geometry g;
     if (!current_geometry(g)) return;
@@ -598,21 +653,16 @@ void place_text(text_place where, std::string_view raw, std::string_view options
             const double clear = std::max(p.reach_left, scale_reach(g, side::left, plan, true, true));
             const double margin = g.area.x0 - g.graphics.x0;
             if (turned) {
-                text_style style = fitting(text, g.text(), g.graphics.height());
+                const text_style style = fitting(text, g.text(), g.graphics.height());
                 double thickness = measure_text(text, style).height;
                 double d = text_distance(p.ylabel_pos, margin, clear, thickness, g.em);
                 double x = g.area.x0 - d;
                 const double room = margin - clear;  // between the numbers and the edge
                 if (room > 0 && clear + 0.35 * g.em + thickness + 0.25 * g.em > margin) {
-                    // Wide numbers in a narrow margin: the label's ink is
-                    // centred in the room they leave, set smaller where it
-                    // needs to be, rather than laid over them.
-                    text_ink ink = measure_ink(text, style);
-                    const double fit = room - 0.5 * g.em;
-                    if (ink.height > fit && fit > 0) {
-                        style.em *= std::max(fit / ink.height, 0.5);
-                        ink = measure_ink(text, style);
-                    }
+                    // Numbers wider than the plot area made room for (set
+                    // after its first drawing): the label's ink, at its full
+                    // size, is centred in the room they leave.
+                    const text_ink ink = measure_ink(text, style);
                     d = clear + 0.5 * room;
                     thickness = ink.height;
                     x = g.area.x0 - d + ink.rise;  // turned: the text's up is leftwards

@@ -429,6 +429,61 @@ TEST_F(Draw, TurnedLeftLabelKeepsClearOfTheNumbers) {
     }
 }
 
+// Four-digit counts with two decimals leave the label no room beside the
+// numbers: the plot area gives way and the label keeps the size it has with
+// narrow numbers, which is no smaller than the numbers' own. The frame and
+// the label are drawn into bitmaps of their own, set up alike.
+TEST_F(Draw, TurnedLeftLabelKeepsItsSizeAndThePlotAreaGivesWay) {
+    struct drawn {
+        int frame_left = -1;              // first column of the frame
+        int label_width = 0;              // columns the turned label inks
+        int digit_height = 0;             // rows the numbers ink, at their tallest
+    };
+    auto draw = [&](float top) {
+        auto setup = [&] {
+            const int b = canvas(800, 800);
+            ipgarea(0.12f, 0.12f, 0.88f, 0.88f);
+            ipgnewplot1(1, 1, 10, 8);
+            ipgunits(0, 0, 10, top);
+            ipgdecimalplaces(2);
+            return b;
+        };
+        drawn d;
+        const int frame = setup();
+        ipgborder();
+        for (int x = 0; x < 800 && d.frame_left < 0; ++x)
+            if (!white(pixel(frame, x, 400))) d.frame_left = x;
+        const int label = setup();
+        ipgylabelleft("Frequency", "C9");
+        int first = 800, last = -1;
+        for (int x = 0; x < 400; ++x)
+            for (int y = 0; y < 800; ++y)
+                if (!white(pixel(label, x, y))) first = std::min(first, x), last = std::max(last, x);
+        d.label_width = last - first + 1;
+        const int numbers = setup();
+        ipgyscaleleft("N");
+        for (int y0 = 0; y0 < 800;) {
+            int y = y0;
+            auto inked = [&](int row) {
+                for (int x = 0; x < 400; ++x)
+                    if (!white(pixel(numbers, x, row))) return true;
+                return false;
+            };
+            while (y < 800 && !inked(y)) ++y;
+            int end = y;
+            while (end < 800 && inked(end)) ++end;
+            d.digit_height = std::max(d.digit_height, end - y);
+            y0 = end + 1;
+        }
+        return d;
+    };
+    const drawn narrow = draw(3.7f), wide = draw(3700);
+    EXPECT_NEAR(narrow.frame_left, 96, 1);
+    EXPECT_GT(wide.frame_left, 100);
+    EXPECT_NEAR(wide.label_width, narrow.label_width, 1);
+    EXPECT_GE(wide.label_width, wide.digit_height);
+}
+
 // ===========================================================================
 // Contours
 // ===========================================================================
