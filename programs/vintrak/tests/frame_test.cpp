@@ -115,6 +115,20 @@ const hl::action exit_program = hl::choose_menu(res::exit_item);
 // ---------------------------------------------------------------------------
 // Start, menu states, loads
 // ---------------------------------------------------------------------------
+// The empty main window reports its exposure and new size; the loop goes on
+// as before, and once the window shows the plots it reports neither.
+TEST_F(Vintrak, ExposeAndResizeOfTheMainWindowChangeNothing) {
+    const std::string doc = flat_document("a.dat", 5);
+    hl::session s(std::vector{hl::expose(1), hl::resize(1, 900, 600)} + open_doc(doc) +
+                  std::vector{hl::expose(1), exit_program});
+    const outcome out = run();
+    EXPECT_FALSE(out.stopped);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(s.script_done());
+    EXPECT_EQ(std::count(s.log().begin(), s.log().end(), "file dialog Open File"), 1);
+    EXPECT_EQ(s.windows().size(), 1u);
+}
+
 TEST_F(Vintrak, MenuItemsGreyUntilTheFirstDocument) {
     const std::string doc = flat_document("a.dat", 5);
     hl::session s(open_doc(doc) + std::vector{exit_program});
