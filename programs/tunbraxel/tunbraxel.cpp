@@ -10,8 +10,12 @@
 
 #include "tunbraxel/tunbraxel.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "gui/kit.h"
@@ -29,9 +33,9 @@ namespace tunbraxel {
 namespace variables {
 std::string file_name;
 int sample_count = 0, row_count = 0, slice_count = 0;
-float volume[volume_capacity];
-float transposed[volume_capacity];
-float polar[polar_capacity];
+work_area volume;
+work_area transposed;
+work_area polar;
 float pixel_size = 0, outer_radius = 0, inner_radius = 0, delta_phi = 0, delta_z = 0, phi_increment = 0,
       z_increment = 0;
 int inner_ring = 0, outer_ring = 0, angular_samples = 0;
@@ -68,6 +72,12 @@ constexpr int search_fields[] = {scale_field,     radial_limit_field, radial_min
 
 void error_box(const std::string& text) { wmessagebox(0, 1, 1, text, "Error"); }
 
+// The values are not initialised: every user of an area writes it before
+// reading it. Throws std::bad_alloc when the memory is not there.
+work_area take_area(std::int64_t size) {
+    return {std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(size)), size};
+}
+
 }  // namespace
 
 // ===========================================================================
@@ -77,6 +87,9 @@ int run_tunbraxel() {
     using namespace variables;
     file_name.assign(file_name_length, ' ');
     sample_count = row_count = slice_count = 0;
+    volume = {};
+    transposed = {};
+    polar = {};
     quit_flag = 0;
 
     use_resource(resource());
@@ -109,7 +122,7 @@ void processbutton(int identifier, int& quit_flag, float& pixel_size) {
         quit_flag = 1;
         break;
     case select_file_button:
-        open(volume, sample_count, row_count, slice_count);
+        open(volume, transposed, sample_count, row_count, slice_count);
         break;
     case search_button:
         wdialoggetreal(scale_field, pixel_size);
@@ -119,8 +132,8 @@ void processbutton(int identifier, int& quit_flag, float& pixel_size) {
         wdialoggetreal(centre_z_field, delta_z);
         wdialoggetreal(step_phi_field, phi_increment);
         wdialoggetreal(step_z_field, z_increment);
-        helical_search(volume, transposed, sample_count, row_count, slice_count, inner_radius, outer_radius,
-                       pixel_size, delta_phi, delta_z, phi_increment, z_increment, polar);
+        helical_search(volume.get(), transposed.get(), sample_count, row_count, slice_count, inner_radius,
+                       outer_radius, pixel_size, delta_phi, delta_z, phi_increment, z_increment, polar);
         wdialogshow(-1, -1);
         break;
     default:
@@ -131,7 +144,35 @@ void processbutton(int identifier, int& quit_flag, float& pixel_size) {
 // ===========================================================================
 // [open]
 // ===========================================================================
-void open(float* volume, int& sample_count, int& row_count, int& slice_count) {
+namespace {
+
+// The voxel count the file's header gives, when the load would accept it;
+// 0 otherwise (the load then says why it refuses the file). Read before the
+// load so that V and B can be taken at the volume's size.
+std::int64_t voxels_announced(std::string_view path) {
+    spider::file_handle handle;
+    std::int64_t size = 0;
+    spider::open_spider(path, handle, size);
+    if (handle.fd < 0) return 0;
+    unsigned char head[spider::minimum_file_bytes];
+    const bool read = size >= spider::minimum_file_bytes &&
+                      ::pread(handle.fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    ::close(handle.fd);
+    if (!read) return 0;
+    spider::swap_bytes1(head, sizeof head);
+    spider::swap_bytes2(head, sizeof head);
+    spider::volume_info h;
+    spider::read_spider_header(head, h.sample_count, h.row_count, h.slice_count, h.header_bytes, h.minimum,
+                               h.maximum, h.minmax_flag);
+    if (spider::check_volume(size, h.sample_count, h.row_count, h.slice_count, h.header_bytes,
+                             volume_capacity) != spider::status::ok)
+        return 0;
+    return std::int64_t{h.sample_count} * h.row_count * h.slice_count;
+}
+
+}  // namespace
+
+void open(work_area& volume, work_area& transposed, int& sample_count, int& row_count, int& slice_count) {
     using variables::file_name;
     const std::string filter =
         text::padded("Spider dat file (*.dat,*.DAT)|*.dat;*.DAT|All files|*.*|", file_name_length);
@@ -142,9 +183,26 @@ void open(float* volume, int& sample_count, int& row_count, int& slice_count) {
         error_box("No file selected: no volume loaded.");
         return;
     }
+    // The new areas replace the old ones only once the volume is in them.
+    const std::string_view path = text::trim(file_name);
     spider::volume_info info;
-    const spider::status status =
-        spider::load_volume(text::trim(file_name), volume, volume_capacity, info);
+    spider::status status = spider::status::ok;
+    work_area new_volume, new_transposed;
+    try {
+        const std::int64_t voxels = voxels_announced(path);
+        if (voxels > 0) {
+            new_volume = take_area(voxels);
+            new_transposed = take_area(voxels);
+        }
+        // Without areas (capacity 0) the load only finds what is wrong.
+        status = spider::load_volume(path, new_volume.get(), new_volume.size, info);
+    } catch (const std::bad_alloc&) {
+        error_box("Volume not loaded: not enough memory to hold it.");
+        return;
+    } catch (const std::length_error&) {
+        error_box("Volume not loaded: not enough memory to hold it.");
+        return;
+    }
     if (status == spider::status::short_read) {
         console_stdout(text::console_line().text("ERROR IN FILE READ!").str());
         gui::stop_program(0);
@@ -153,6 +211,9 @@ void open(float* volume, int& sample_count, int& row_count, int& slice_count) {
         error_box(std::string("Volume not loaded: ") + spider::describe(status));
         return;
     }
+    volume = std::move(new_volume);
+    transposed = std::move(new_transposed);
+    variables::polar = {};  // sized by the next search, to its grid
     sample_count = info.sample_count;
     row_count = info.row_count;
     slice_count = info.slice_count;
@@ -219,16 +280,26 @@ void set_search_states(int state) {
 
 void helical_search(const float* volume, float* transposed, int sample_count, int row_count, int slice_count,
                     float inner_radius, float outer_radius, float pixel_size, float& delta_phi, float& delta_z,
-                    float phi_increment, float z_increment, float* polar) {
+                    float phi_increment, float z_increment, work_area& polar) {
     polar_grid grid;
     if (!search_values_usable(pixel_size, outer_radius, inner_radius, delta_phi, delta_z, phi_increment,
                               z_increment, row_count, grid))
         return;
+    const std::int64_t cells = std::int64_t{grid.rings()} * grid.angular_samples * row_count;
+    if (polar.size != cells) {
+        polar = {};  // P is rebuilt by every search: the old grid need not survive
+        try {
+            polar = take_area(cells);
+        } catch (const std::bad_alloc&) {
+            error_box("Not enough memory for the polar grid of " + std::to_string(cells) + " values: no search.");
+            return;
+        }
+    }
     variables::inner_ring = grid.inner_ring;
     variables::outer_ring = grid.outer_ring;
     variables::angular_samples = grid.angular_samples;
 
-    work(sample_count, row_count, slice_count, volume, transposed, polar, pixel_size, grid.inner_ring,
+    work(sample_count, row_count, slice_count, volume, transposed, polar.get(), pixel_size, grid.inner_ring,
          grid.outer_ring, grid.angular_samples, console_stdout);
 
     wdialogshow(-1, -1);
@@ -237,13 +308,13 @@ void helical_search(const float* volume, float* transposed, int sample_count, in
     wdialogfieldstate(search_progress_bar, 1);
     wdialograngeprogressbar(search_progress_bar, 0, trial_count);
 
-    symmetryphi(polar, row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
+    symmetryphi(polar.get(), row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
                 grid.angular_samples, phi_increment);
-    symmetryz(polar, row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
+    symmetryz(polar.get(), row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
               grid.angular_samples, z_increment);
-    symmetryphi(polar, row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
+    symmetryphi(polar.get(), row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
                 grid.angular_samples, phi_increment);
-    symmetryz(polar, row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
+    symmetryz(polar.get(), row_count, pixel_size, delta_z, delta_phi, grid.inner_ring, grid.outer_ring,
               grid.angular_samples, z_increment);
 
     wmessagebox(0, 0, 1, result_text(delta_phi, delta_z), "Best Parameters");

@@ -3,6 +3,8 @@
 // their plots and boxes, and the residual plot.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,14 +12,23 @@
 
 namespace tunbraxel {
 
-// Program data alive for the whole run. The three work arrays have the
-// program's fixed capacities; only the pages a volume touches are used.
+// A work array taken when it is needed, sized to what it holds (within the
+// program's capacities); empty until then.
+struct work_area {
+    std::unique_ptr<float[]> values;
+    std::int64_t size = 0;
+    float* get() const { return values.get(); }
+};
+
+// Program data alive for the whole run. V and B are taken when a volume is
+// loaded, P when a search knows its grid, so that the program starts in
+// little memory and a volume that does not fit is refused, not fatal.
 namespace variables {
 extern std::string file_name;  // 256 characters, blank padded
 extern int sample_count, row_count, slice_count;
-extern float volume[volume_capacity];       // V (sample, row, slice)
-extern float transposed[volume_capacity];   // B (slice, sample, row)
-extern float polar[polar_capacity];         // P (ring, angle, row)
+extern work_area volume;       // V (sample, row, slice)
+extern work_area transposed;   // B (slice, sample, row)
+extern work_area polar;        // P (ring, angle, row)
 extern float pixel_size, outer_radius, inner_radius, delta_phi, delta_z, phi_increment, z_increment;
 extern int inner_ring, outer_ring, angular_samples;
 extern int quit_flag;
@@ -30,10 +41,15 @@ int run_tunbraxel();
 
 void initial();
 void processbutton(int identifier, int& quit_flag, float& pixel_size);
-void open(float* volume, int& sample_count, int& row_count, int& slice_count);
+// A volume replaces V, B and the counts only when it is loaded whole; a file
+// that cannot be used or a load that cannot get its memory shows an "Error"
+// box and leaves them as they were.
+void open(work_area& volume, work_area& transposed, int& sample_count, int& row_count, int& slice_count);
+// P is sized to the search's grid; without the memory for it the search
+// does not start.
 void helical_search(const float* volume, float* transposed, int sample_count, int row_count, int slice_count,
                     float inner_radius, float outer_radius, float pixel_size, float& delta_phi, float& delta_z,
-                    float phi_increment, float z_increment, float* polar);
+                    float phi_increment, float z_increment, work_area& polar);
 void symmetryphi(const float* polar, int row_count, float pixel_size, float delta_z, float& delta_phi,
                  int inner_ring, int outer_ring, int angular_samples, float increment);
 void symmetryz(const float* polar, int row_count, float pixel_size, float& delta_z, float delta_phi,

@@ -4,6 +4,9 @@
 # the four "Print?" boxes (No) and the result box, then Exit. SHELL records
 # commands, so nothing is printed.
 #
+# With E2E_ADDRESS_LIMIT (kilobytes) the program runs under that limit of
+# its address space, as `ulimit -v` sets it.
+#
 #   e2e.sh <tunbraxel>     (XDRIVER: the driver library)
 tunbraxel=$1
 e2e_name="tunbraxel e2e"
@@ -26,7 +29,7 @@ begin "$@"
 } > "$dir/my volume.dat"
 
 record_shell
-launch env SHELL="$dir/shell" "$tunbraxel"
+launch env SHELL="$dir/shell" sh -c 'ulimit -v "$0" && exec "$1"' "${E2E_ADDRESS_LIMIT:-unlimited}" "$tunbraxel"
 
 # answer_box: Return takes a message box's default button (No for "Print?",
 # OK for the result). The "Print?" boxes have no title to look for, so the

@@ -10,6 +10,7 @@
 
 #include "gui/headless.h"
 #include "gui/kit.h"
+#include "testing/failing_allocation.h"
 #include "testing/scratch.h"
 #include "testing/spider_bytes.h"
 #include "tunbraxel/resource.h"
@@ -277,6 +278,64 @@ TEST_F(FrameTest, BeyondTwentyWindowsTheOldestPlotsGiveWay) {
     const std::vector<std::string> results = lines_starting(s, "message box Best Parameters|");
     ASSERT_EQ(results.size(), 6u);
     for (const std::string& r : results) EXPECT_EQ(r, results[0]);
+}
+
+// ---------------------------------------------------------------------------
+// Memory: the work areas are taken per volume and per grid
+// ---------------------------------------------------------------------------
+TEST_F(FrameTest, ALoadWithoutMemoryKeepsTheVolumeBefore) {
+    // The first helix (V of 0.9 MB, P of 1 MB) loads; the second one's V of
+    // 2 MB cannot be had. The next SEARCH runs on the first helix again.
+    const std::string first = helix_volume();
+    const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
+    write_spider(path("larger.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(first)};
+    for (const hl::action& a : helix_values()) script.push_back(a);
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    script.push_back(hl::press(102, 1003));
+    script.push_back(hl::answer_file(path("larger.dat")));
+    script.push_back(hl::answer_box(true));
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    script.push_back(hl::press(102, 1001));
+    hl::session s(script);
+    testing_support::failing_allocation failure(1536 * 1024);
+    EXPECT_EQ(run_tunbraxel(), 0);
+    EXPECT_TRUE(s.script_done());
+    EXPECT_TRUE(failure.happened());
+
+    EXPECT_EQ(lines_starting(s, "message box Error|"),
+              std::vector<std::string>{"message box Error|Volume not loaded: not enough memory to hold it."});
+    EXPECT_EQ(lines_starting(s, "message box Best Parameters|"),
+              std::vector<std::string>(2, "message box Best Parameters|Delta Phi=  40.000 Delta Z=  10.000     "));
+    EXPECT_EQ(s.field_state(102, 1003), 1);
+    EXPECT_EQ(s.field_state(102, 1014), 1);
+}
+
+TEST_F(FrameTest, APolarGridWithoutMemoryGivesNoSearch) {
+    // A radial limit of 400 Angstrom asks for 201 rings x 1256 angles x 96
+    // rows (97 MB); 40 Angstrom fits.
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(helix_volume())};
+    for (const hl::action& a : helix_values()) script.push_back(a);
+    script.push_back(hl::type(102, 1011, "400"));
+    script.push_back(hl::press(102, 1014));
+    script.push_back(hl::answer_box(true));
+    script.push_back(hl::type(102, 1011, "40"));
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    script.push_back(hl::press(102, 1001));
+    hl::session s(script);
+    testing_support::failing_allocation failure(64 * 1024 * 1024);
+    EXPECT_EQ(run_tunbraxel(), 0);
+    EXPECT_TRUE(s.script_done());
+    EXPECT_TRUE(failure.happened());
+
+    EXPECT_EQ(lines_starting(s, "message box Error|"),
+              std::vector<std::string>{"message box Error|Not enough memory for the polar grid of 24235776 values: "
+                                       "no search."});
+    EXPECT_TRUE(s.logged("message box Best Parameters|Delta Phi=  40.000 Delta Z=  10.000     "));
+    EXPECT_EQ(s.windows().size(), 4u);  // the plots of the one search
 }
 
 // ---------------------------------------------------------------------------
