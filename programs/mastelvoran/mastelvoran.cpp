@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "gui/kit.h"
@@ -129,11 +131,22 @@ void open(float* spider_volume, int& sample_count, int& row_count, int& slice_co
     // have been checked, so a refused file leaves the previous state. A
     // directory opens for reading but cannot be read: it is refused like a
     // file that cannot be opened, rather than stopping on the failed read.
+    // A load that runs out of memory is refused the same way; the reader
+    // takes its own buffer without throwing, and the volume array is static.
     std::error_code error;
     spider::volume_info info;
-    const spider::status status = std::filesystem::is_directory(path, error)
-                                      ? spider::status::cannot_open
-                                      : spider::load_volume(path, spider_volume, variables::volume_capacity, info);
+    spider::status status = spider::status::ok;
+    try {
+        status = std::filesystem::is_directory(path, error)
+                     ? spider::status::cannot_open
+                     : spider::load_volume(path, spider_volume, variables::volume_capacity, info);
+    } catch (const std::bad_alloc&) {
+        error_box("not enough memory to load the volume: " + path);
+        return;
+    } catch (const std::length_error&) {
+        error_box("not enough memory to load the volume: " + path);
+        return;
+    }
     if (status == spider::status::short_read) {
         std::puts(text::console_line().text("ERROR IN FILE READ!").str().c_str());
         std::fflush(stdout);

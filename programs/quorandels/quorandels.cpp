@@ -3,8 +3,12 @@
 // binning.cpp.
 #include "quorandels/quorandels.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "gui/kit.h"
 #include "quorandels/configuration.h"
@@ -114,14 +118,29 @@ void open(int& record_count, std::span<float> reference_numbers, std::span<float
     const std::string path{text::trim(document_name)};
     if (winfodialog(4) != 1 || path.empty()) return;
 
-    const read_result result = read_alignment_document(
-        path, active, {reference_numbers, correlation_coefficients, rotation_angles, x_shifts, y_shifts});
+    // The records go to the module arrays only once the whole document is
+    // read: a read that runs out of memory leaves them as they were.
+    const std::span<float> module_arrays[] = {reference_numbers, correlation_coefficients, rotation_angles,
+                                              x_shifts, y_shifts};
+    std::vector<float> read[5];
+    read_result result;
+    try {
+        for (int i = 0; i < 5; ++i) read[i].assign(module_arrays[i].size(), 0.0f);
+        result = read_alignment_document(path, active, {read[0], read[1], read[2], read[3], read[4]});
+    } catch (const std::bad_alloc&) {
+        wmessagebox(0, 1, 1, "Not enough memory to read the document: nothing was loaded.", "Error");
+        return;
+    } catch (const std::length_error&) {
+        wmessagebox(0, 1, 1, "Not enough memory to read the document: nothing was loaded.", "Error");
+        return;
+    }
     if (result.outcome != read_outcome::ok) {
         std::fprintf(stderr, "%s\n", read_failure_text(path, result).c_str());
         std::fflush(stderr);
         windowclose();
         gui::stop_program(1);
     }
+    for (int i = 0; i < 5; ++i) std::copy_n(read[i].begin(), result.record_count, module_arrays[i].begin());
     record_count = result.record_count;
 
     set_document_fields(1);

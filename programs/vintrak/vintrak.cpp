@@ -11,7 +11,10 @@
 #include "vintrak/vintrak.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "gui/kit.h"
@@ -76,10 +79,20 @@ bool open(table& key_table, table& delta_phi_table, table& delta_z_table, int& r
     // again would load the same document twice, so the Open is dropped.
     if (!answered_ok()) return false;
 
+    // The records go to the tables only once the whole document is read: a
+    // read that runs out of memory leaves them as they were.
     const std::string path(text::trim_right(open_path));
-    const document_read read =
-        read_symmetry_document(path, key_table.column(document), delta_phi_table.column(document),
-                               delta_z_table.column(document), max_records);
+    std::array<float, max_records> keys, rotations, rises;
+    document_read read;
+    try {
+        read = read_symmetry_document(path, keys.data(), rotations.data(), rises.data(), max_records);
+    } catch (const std::bad_alloc&) {
+        wmessagebox(0, 1, 1, "Not enough memory to read the document!", "Error");
+        return false;
+    } catch (const std::length_error&) {
+        wmessagebox(0, 1, 1, "Not enough memory to read the document!", "Error");
+        return false;
+    }
     switch (read.status) {
         case read_status::ok: break;
         case read_status::cannot_open: fail_document(path, "cannot open the document");
@@ -96,6 +109,9 @@ bool open(table& key_table, table& delta_phi_table, table& delta_z_table, int& r
     }
     if (read.truncated)
         wmessagebox(0, 1, 1, "Only the first 500 records of the document are read!", "Warning");
+    std::copy_n(keys.begin(), read.records, key_table.column(document));
+    std::copy_n(rotations.begin(), read.records, delta_phi_table.column(document));
+    std::copy_n(rises.begin(), read.records, delta_z_table.column(document));
 
     const std::string padded = text::padded(open_path, legend_width);
     std::copy_n(padded.begin(), legend_width, name.begin());

@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "brodemix/new/resource.h"
 #include "gui/kit.h"
@@ -161,19 +164,34 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
     spider::document_value values[5];
     int count = 0;
     bool more = false;
-    for (;;) {
-        const spider::read_status status = angles_document.read_record(kinds, values);
-        if (count == segment_capacity) {
-            // Only whether anything follows matters beyond the capacity.
-            more = status != spider::read_status::end_of_file;
-            break;
+    // The angles go to segment_angles only once the whole document is read:
+    // a read that runs out of memory leaves the module data as it was.
+    std::vector<float> angles;
+    try {
+        angles.assign(segment_capacity, 0.0f);
+        for (;;) {
+            const spider::read_status status = angles_document.read_record(kinds, values);
+            if (count == segment_capacity) {
+                // Only whether anything follows matters beyond the capacity.
+                more = status != spider::read_status::end_of_file;
+                break;
+            }
+            if (status == spider::read_status::bad_value)
+                stop_with("brodemix: record " + std::to_string(count + 1) + " of angles document " + path +
+                          " is not a row of numbers");
+            if (status != spider::read_status::ok) break;  // a record cut short is not counted
+            angles[static_cast<std::size_t>(count++)] = values[3].real;
         }
-        if (status == spider::read_status::bad_value)
-            stop_with("brodemix: record " + std::to_string(count + 1) + " of angles document " + path +
-                      " is not a row of numbers");
-        if (status != spider::read_status::ok) break;  // a record cut short is not counted
-        segment_angles[static_cast<std::size_t>(count++)] = values[3].real;
+    } catch (const std::bad_alloc&) {
+        angles_document.close();
+        wmessagebox(0, 1, 1, "Not enough memory to read the angles document!", "Error");
+        return;
+    } catch (const std::length_error&) {
+        angles_document.close();
+        wmessagebox(0, 1, 1, "Not enough memory to read the angles document!", "Error");
+        return;
     }
+    std::copy_n(angles.begin(), count, segment_angles.begin());
     record_count = count;
 
     wdialogselect(reconstitution_dialog);

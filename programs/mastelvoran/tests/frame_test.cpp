@@ -15,6 +15,7 @@
 #include "mastelvoran/resource.h"
 #include "spider/text_format.h"
 #include "spider_fixture.h"
+#include "testing/failing_allocation.h"
 #include "testing/scratch.h"
 
 namespace mastelvoran {
@@ -180,6 +181,25 @@ TEST_F(Mastelvoran, UnloadableFilesAreRefusedWithAMessageAndNothingLoaded) {
         EXPECT_EQ(s.field_state(contour_dialog, plot_button), 0);
         EXPECT_EQ(s.field_text(contour_dialog, last_section_field), "1");
     }
+}
+
+TEST_F(Mastelvoran, ALoadWithoutMemoryIsRefusedAndTheFileCanBeChosenAgain) {
+    testing::volume_spec spec;  // 512 KB of voxels
+    spec.samples = 256;
+    spec.rows = 256;
+    spec.slices = 2;
+    testing::write_spider_volume(path("v.dat"), spec);
+    session s({press(contour_dialog, select_file_button), answer_file(path("v.dat")), answer_box(true),
+               press(contour_dialog, select_file_button), answer_file(path("v.dat")),
+               press(contour_dialog, exit_button)});
+    testing_support::failing_allocation failure(256 * 1024);
+    EXPECT_EQ(run_mastelvoran(), 0);
+    EXPECT_TRUE(failure.happened());
+    EXPECT_TRUE(s.script_done());
+    EXPECT_EQ(count_lines(s.log(), "message box Error|volume is larger than this program can hold: " + path("v.dat")),
+              1u);
+    EXPECT_EQ(variables::slice_count, 2);
+    EXPECT_EQ(s.field_state(contour_dialog, plot_button), 1);
 }
 
 // ===========================================================================

@@ -15,6 +15,7 @@
 #include "quorandels/quorandels.h"
 #include "quorandels/resource.h"
 #include "test_support.h"
+#include "testing/failing_allocation.h"
 
 namespace quorandels {
 namespace {
@@ -162,6 +163,22 @@ TEST_F(Frame, UnreadableDocumentStopsTheRun) {
     EXPECT_EQ(run(), 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("record 4 holds a value that is not a number"), std::string::npos) << err;
+}
+
+TEST_F(Frame, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
+    hl::session s({hl::press(plots_dialog, select_file_button), choose_document(), hl::answer_box(true),
+                   hl::press(plots_dialog, select_file_button), choose_document(),
+                   hl::press(plots_dialog, exit_button)});
+    testing_support::failing_allocation failure(16 * 1024);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(failure.happened());
+    EXPECT_TRUE(s.script_done());
+    EXPECT_EQ(matching(s, "message box"),
+              std::vector<std::string>{"message box Error|Not enough memory to read the document: nothing was loaded."});
+    // The first read left the start state; the second one loaded.
+    EXPECT_EQ(matching(s, "field state 101 " + std::to_string(select_file_button) + " 0").size(), 1u);
+    EXPECT_EQ(variables::record_count, 3);
+    EXPECT_EQ(variables::rotation_angles[1], -15.0f);
 }
 
 TEST_F(Frame, ClosingTheMainDialogEndsTheRunAndRemovesTheSpoolFile) {

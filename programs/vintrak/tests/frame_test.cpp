@@ -17,6 +17,7 @@
 #include "gui/headless.h"
 #include "gui/kit.h"
 #include "gui/shell.h"
+#include "testing/failing_allocation.h"
 #include "testing/scratch.h"
 #include "vintrak/resource.h"
 #include "vintrak/vintrak.h"
@@ -232,6 +233,29 @@ TEST_F(Vintrak, UnreadableDocumentStopsTheRun) {
     EXPECT_NE(out.status, 0);
     EXPECT_NE(err.find("bad.dat"), std::string::npos);
     EXPECT_EQ(variables.document_count, 0);
+}
+
+TEST_F(Vintrak, ADocumentReadOutOfMemoryLoadsNothing) {
+    // Five records, then a line of 20,000 characters whose reading cannot
+    // get its memory; then a document of three records loads as the first.
+    const fs::path long_line = dir_ / "long.dat";
+    std::ofstream(long_line) << "header\n 1 2 40.0 6.0\n 2 2 40.0 6.0\n 3 2 40.0 6.0\n 4 2 40.0 6.0\n"
+                             << " 5 2 40.0 6.0\n 6 2 40.0 6.0" << std::string(20000, ' ') << "\n";
+    const std::string doc = flat_document("a.dat", 3);
+    hl::session s(open_doc(long_line.string()) + std::vector{hl::answer_box(true)} + open_doc(doc) +
+                  std::vector{exit_program});
+    testing_support::failing_allocation failure(16 * 1024);
+    const outcome out = run();
+    EXPECT_TRUE(failure.happened());
+    EXPECT_FALSE(out.stopped);
+    EXPECT_TRUE(s.script_done());
+    EXPECT_TRUE(s.logged("message box Error|Not enough memory to read the document!"));
+    EXPECT_EQ(variables.document_count, 1);
+    EXPECT_EQ(variables.record_count, 3);
+    EXPECT_FLOAT_EQ(variables.angle_range.lower, 29.7f);
+    // Nothing of the failed read is left in the tables.
+    EXPECT_EQ(variables.delta_phi_table(4, 1), 0.0f);
+    EXPECT_EQ(variables.key_table(5, 1), 0.0f);
 }
 
 // ---------------------------------------------------------------------------

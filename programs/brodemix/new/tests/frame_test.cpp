@@ -15,6 +15,7 @@
 #include "brodemix/new/resource.h"
 #include "gui/headless.h"
 #include "gui/kit.h"
+#include "testing/failing_allocation.h"
 #include "testing/scratch.h"
 
 namespace {
@@ -143,6 +144,21 @@ TEST_F(Brodemix, UnreadableDocumentsStopWithStatus1) {
         SCOPED_TRACE(name);
         EXPECT_EQ(run({press(dlg, 1003), answer_file(dir + "/" + name)}), 1);
     }
+}
+
+TEST_F(Brodemix, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
+    const std::string path = angles({10.0f, 20.0f, 30.0f});
+    testing_support::failing_allocation failure(16 * 1024);
+    EXPECT_EQ(run({press(dlg, 1003), answer_file(path), answer_box(true), press(dlg, 1003), answer_file(path),
+                   press(dlg, 1001)}),
+              0);
+    EXPECT_TRUE(failure.happened());
+    EXPECT_TRUE(s().script_done());
+    EXPECT_TRUE(s().logged("message box Error|Not enough memory to read the angles document!"));
+    EXPECT_EQ(count_logged("message box"), 1);
+    EXPECT_EQ(count_logged("field state 102 1003 0"), 1);
+    EXPECT_EQ(brodemix::variables::record_count, 3);
+    EXPECT_EQ(brodemix::variables::segment_angles[2], 30.0f);
 }
 
 // ---------------------------------------------------------------------------
