@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "spider/document.h"
 #include "spider/text_format.h"
@@ -44,11 +45,18 @@ read_result read_alignment_document(std::string_view path, const configuration& 
                                     const alignment_arrays& arrays) {
     read_result result;
     spider::document_reader reader;
+    // The reader reports a lack of memory as a failed read; it is no fault
+    // of the document, so it leaves as the exception it was.
+    auto memory_check = [&reader] {
+        if (reader.failure() == "not enough memory") throw std::bad_alloc();
+    };
     if (!reader.open(path)) {
+        memory_check();
         result.outcome = read_outcome::cannot_open;
         return result;
     }
     if (!reader.skip_header(config.header_lines, spider::header_skip::text_item)) {
+        memory_check();
         result.outcome = read_outcome::header_cut;
         return result;
     }
@@ -68,6 +76,7 @@ read_result read_alignment_document(std::string_view path, const configuration& 
             break;
         }
         if (status == spider::read_status::bad_value) {
+            memory_check();
             result.outcome = read_outcome::bad_value;
             result.bad_record = result.record_count + 1;
             return result;

@@ -44,7 +44,8 @@ float wrap_angle(float angle);
 std::string record_count_text(int count);
 
 // Reads records until the end of the file or until the shortest array is
-// full. A record cut short by the end of the file is not counted.
+// full. A record cut short by the end of the file is not counted. A read
+// that runs out of memory throws std::bad_alloc.
 read_result read_alignment_document(std::string_view path, const configuration& config,
                                     const alignment_arrays& arrays);
 

@@ -8,11 +8,13 @@ namespace {
 
 // 0: nothing armed.
 std::atomic<std::size_t> armed_bytes{0};
+std::atomic<std::size_t> armed_at_most{SIZE_MAX};
 std::atomic<bool> failed{false};
 
 void* allocate(std::size_t bytes) {
     std::size_t armed = armed_bytes.load();
-    if (armed != 0 && bytes >= armed && armed_bytes.compare_exchange_strong(armed, 0)) {
+    if (armed != 0 && bytes >= armed && bytes <= armed_at_most.load() &&
+        armed_bytes.compare_exchange_strong(armed, 0)) {
         failed = true;
         throw std::bad_alloc();
     }
@@ -32,8 +34,9 @@ void* allocate_nothrow(std::size_t bytes) noexcept {
 
 namespace testing_support {
 
-failing_allocation::failing_allocation(std::size_t bytes) {
+failing_allocation::failing_allocation(std::size_t bytes, std::size_t at_most) {
     failed = false;
+    armed_at_most = at_most;
     armed_bytes = bytes != 0 ? bytes : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "spider/document.h"
 
@@ -17,11 +18,18 @@ document_read read_symmetry_document(std::string_view path, float* keys, float* 
                                            value_kind::real};
     document_read result;
     spider::document_reader reader;
+    // The reader reports a lack of memory as a failed read; it is no fault
+    // of the document, so it leaves as the exception it was.
+    auto memory_check = [&reader] {
+        if (reader.failure() == "not enough memory") throw std::bad_alloc();
+    };
     if (!reader.open(path)) {
+        memory_check();
         result.status = read_status::cannot_open;
         return result;
     }
     if (!reader.skip_header(1, spider::header_skip::whole_line)) {
+        memory_check();
         result.status = read_status::no_header;
         return result;
     }
@@ -37,6 +45,7 @@ document_read read_symmetry_document(std::string_view path, float* keys, float* 
             break;
         }
         if (status == spider::read_status::bad_value) {
+            memory_check();
             result.status = read_status::bad_value;
             result.bad_record = result.records + 1;
             return result;

@@ -59,6 +59,7 @@ struct document_read {
 // Skips one whole header line, then reads records (key as a real, register
 // count, delta_phi, delta_z) free-format into the three columns, at most
 // capacity of them. A record cut short by the end of the file is not counted.
+// A read that runs out of memory throws std::bad_alloc.
 document_read read_symmetry_document(std::string_view path, float* keys, float* delta_phi,
                                      float* delta_z, int capacity);
 

@@ -153,9 +153,6 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
 
     const std::string path = trimmed_file_name();
     angles_document.close();
-    if (!angles_document.open(path)) stop_with("brodemix: cannot open angles document " + path);
-    if (!angles_document.skip_header(1, spider::header_skip::text_item))
-        stop_with("brodemix: angles document " + path + " ends before its header line");
 
     // key, register count and three registers; register 2 is the angle.
     static constexpr spider::value_kind kinds[5] = {spider::value_kind::integer, spider::value_kind::integer,
@@ -165,9 +162,22 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
     int count = 0;
     bool more = false;
     // The angles go to segment_angles only once the whole document is read:
-    // a read that runs out of memory leaves the module data as it was.
+    // a read that runs out of memory leaves the module data as it was. The
+    // reader reports a lack of memory as a failed read; it is no fault of
+    // the document, so it is refused with a message and the program goes on.
+    auto memory_check = [] {
+        if (angles_document.failure() == "not enough memory") throw std::bad_alloc();
+    };
     std::vector<float> angles;
     try {
+        if (!angles_document.open(path)) {
+            memory_check();
+            stop_with("brodemix: cannot open angles document " + path);
+        }
+        if (!angles_document.skip_header(1, spider::header_skip::text_item)) {
+            memory_check();
+            stop_with("brodemix: angles document " + path + " ends before its header line");
+        }
         angles.assign(segment_capacity, 0.0f);
         for (;;) {
             const spider::read_status status = angles_document.read_record(kinds, values);
@@ -176,9 +186,11 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
                 more = status != spider::read_status::end_of_file;
                 break;
             }
-            if (status == spider::read_status::bad_value)
+            if (status == spider::read_status::bad_value) {
+                memory_check();
                 stop_with("brodemix: record " + std::to_string(count + 1) + " of angles document " + path +
                           " is not a row of numbers");
+            }
             if (status != spider::read_status::ok) break;  // a record cut short is not counted
             angles[static_cast<std::size_t>(count++)] = values[3].real;
         }

@@ -166,10 +166,16 @@ TEST_F(Frame, UnreadableDocumentStopsTheRun) {
 }
 
 TEST_F(Frame, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
-    hl::session s({hl::press(plots_dialog, select_file_button), choose_document(), hl::answer_box(true),
-                   hl::press(plots_dialog, select_file_button), choose_document(),
+    // Five records, then a line of 20,000 blanks whose buffer (16 to 64 KiB)
+    // cannot be had; then the three-record document.
+    std::vector<record> five = sample;
+    five.push_back({4, 2.0f, 0.5f, 100.0f, 1.0f, 1.0f});
+    five.push_back({5, 2.0f, 0.5f, 100.0f, 1.0f, 1.0f});
+    testing::write_file(dir.file("long.dat"), alignment_document(five) + std::string(20000, ' ') + "\n");
+    hl::session s({hl::press(plots_dialog, select_file_button), hl::answer_file(dir.file("long.dat")),
+                   hl::answer_box(true), hl::press(plots_dialog, select_file_button), choose_document(),
                    hl::press(plots_dialog, exit_button)});
-    testing_support::failing_allocation failure(16 * 1024);
+    testing_support::failing_allocation failure(16 * 1024, 64 * 1024);
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(failure.happened());
     EXPECT_TRUE(s.script_done());
@@ -179,6 +185,7 @@ TEST_F(Frame, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
     EXPECT_EQ(matching(s, "field state 101 " + std::to_string(select_file_button) + " 0").size(), 1u);
     EXPECT_EQ(variables::record_count, 3);
     EXPECT_EQ(variables::rotation_angles[1], -15.0f);
+    EXPECT_EQ(variables::rotation_angles[4], 0.0f);  // nothing kept of the failed read
 }
 
 TEST_F(Frame, ClosingTheMainDialogEndsTheRunAndRemovesTheSpoolFile) {

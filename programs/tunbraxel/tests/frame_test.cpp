@@ -2,6 +2,7 @@
 // states around a search, the result box, the checks of typed values, the
 // plots and the print, and the stop of a scan (in a process of its own).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,8 @@ TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
     const std::string truncated = path("short.dat");
     write_spider(truncated, 16, 16, 16, std::vector<float>(16 * 16 * 16, 1.0f), 2000);
     const std::string blanks = path("no such volume.dat");
+    // A pipe that no program writes to would block a plain open for ever.
+    ASSERT_EQ(::mkfifo(path("pipe.dat").c_str(), 0600), 0);
     struct row {
         const char* name;
         std::vector<hl::action> answer;
@@ -168,6 +171,7 @@ TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
         {"cancelled", {hl::cancel_file()}},
         {"missing file", {hl::answer_file(blanks)}},
         {"shorter than its header says", {hl::answer_file(truncated)}},
+        {"a pipe without a writer", {hl::answer_file(path("pipe.dat"))}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -147,18 +147,31 @@ TEST_F(Brodemix, UnreadableDocumentsStopWithStatus1) {
 }
 
 TEST_F(Brodemix, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
+    // Either the array for the angles or, after five records, the buffer of
+    // a line of 20,000 blanks (16 to 64 KiB) cannot be had; then the
+    // three-record document loads.
     const std::string path = angles({10.0f, 20.0f, 30.0f});
-    testing_support::failing_allocation failure(16 * 1024);
-    EXPECT_EQ(run({press(dlg, 1003), answer_file(path), answer_box(true), press(dlg, 1003), answer_file(path),
-                   press(dlg, 1001)}),
-              0);
-    EXPECT_TRUE(failure.happened());
-    EXPECT_TRUE(s().script_done());
-    EXPECT_TRUE(s().logged("message box Error|Not enough memory to read the angles document!"));
-    EXPECT_EQ(count_logged("message box"), 1);
-    EXPECT_EQ(count_logged("field state 102 1003 0"), 1);
-    EXPECT_EQ(brodemix::variables::record_count, 3);
-    EXPECT_EQ(brodemix::variables::segment_angles[2], 30.0f);
+    write_file("long.dat", read_file("angles.dat") + "4 3 0.0 40.0 0.0\n5 3 0.0 50.0 0.0\n" +
+                               std::string(20000, ' ') + "\n");
+    struct row {
+        const char* name;
+        std::size_t at_least, at_most;
+    } rows[] = {{"array", 16 * 1024, SIZE_MAX}, {"line buffer", 16 * 1024, 64 * 1024}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testing_support::failing_allocation failure(r.at_least, r.at_most);
+        EXPECT_EQ(run({press(dlg, 1003), answer_file(dir + "/long.dat"), answer_box(true), press(dlg, 1003),
+                       answer_file(path), press(dlg, 1001)}),
+                  0);
+        EXPECT_TRUE(failure.happened());
+        EXPECT_TRUE(s().script_done());
+        EXPECT_TRUE(s().logged("message box Error|Not enough memory to read the angles document!"));
+        EXPECT_EQ(count_logged("message box"), 1);
+        EXPECT_EQ(count_logged("field state 102 1003 0"), 1);
+        EXPECT_EQ(brodemix::variables::record_count, 3);
+        EXPECT_EQ(brodemix::variables::segment_angles[2], 30.0f);
+        EXPECT_EQ(brodemix::variables::segment_angles[3], 0.0f);  // nothing kept of the failed read
+    }
 }
 
 // ---------------------------------------------------------------------------
