@@ -48,7 +48,7 @@ read_result read_alignment_document(std::string_view path, const configuration& 
     // The reader reports a lack of memory as a failed read; it is no fault
     // of the document, so it leaves as the exception it was.
     auto memory_check = [&reader] {
-        if (reader.failure() == "not enough memory") throw std::bad_alloc();
+        if (reader.out_of_memory()) throw std::bad_alloc();
     };
     if (!reader.open(path)) {
         memory_check();
@@ -58,6 +58,7 @@ read_result read_alignment_document(std::string_view path, const configuration& 
     if (!reader.skip_header(config.header_lines, spider::header_skip::text_item)) {
         memory_check();
         result.outcome = read_outcome::header_cut;
+        result.reason = reader.failure();
         return result;
     }
 
@@ -78,6 +79,7 @@ read_result read_alignment_document(std::string_view path, const configuration& 
         if (status == spider::read_status::bad_value) {
             memory_check();
             result.outcome = read_outcome::bad_value;
+            result.reason = reader.failure();
             result.bad_record = result.record_count + 1;
             return result;
         }
@@ -98,9 +100,15 @@ std::string read_failure_text(std::string_view path, const read_result& result) 
     switch (result.outcome) {
         case read_outcome::ok: line += ": read"; break;
         case read_outcome::cannot_open: line += ": cannot open the document"; break;
-        case read_outcome::header_cut: line += ": the file ends inside its header lines"; break;
+        // A line too long or a failed read is no missing header or bad
+        // number: the reader's reason names it.
+        case read_outcome::header_cut:
+            line += result.reason.empty() ? ": the file ends inside its header lines" : ": " + result.reason;
+            break;
         case read_outcome::bad_value:
-            line += ": record " + std::to_string(result.bad_record) + " holds a value that is not a number";
+            line += result.reason.empty()
+                        ? ": record " + std::to_string(result.bad_record) + " holds a value that is not a number"
+                        : ": " + result.reason;
             break;
     }
     return line;

@@ -33,6 +33,7 @@ struct read_result {
     int record_count = 0;       // complete records stored
     bool records_left = false;  // the arrays filled up before the file ended
     int bad_record = 0;         // record number holding the bad value
+    std::string reason;         // the reader's account of a failed read (a line too long), if any
 };
 
 // Brings an angle into -30..330 with one turn each way; a value beyond

@@ -176,7 +176,7 @@ bool document_reader::open(std::string_view path) {
         return true;
     } catch (const std::bad_alloc&) {
         close();
-        failure_ = "not enough memory";
+        failure_ = out_of_memory_text;
         return false;
     }
 }
@@ -229,7 +229,7 @@ bool document_reader::skip_header(int lines, header_skip how) {
         }
         return true;
     } catch (const std::bad_alloc&) {
-        failure_ = "not enough memory";
+        failure_ = out_of_memory_text;
         return false;
     }
 }
@@ -239,7 +239,7 @@ read_status document_reader::read_record(std::span<const value_kind> kinds,
     try {
         return read_free(kinds, values);
     } catch (const std::bad_alloc&) {
-        failure_ = "not enough memory";
+        failure_ = out_of_memory_text;
         return read_status::bad_value;
     }
 }
@@ -327,7 +327,7 @@ read_status document_reader::read_fixed_record(int& key, int& register_count,
         return parse_fixed_record(line, key, register_count, registers) ? read_status::ok
                                                                         : read_status::bad_value;
     } catch (const std::bad_alloc&) {
-        failure_ = "not enough memory";
+        failure_ = out_of_memory_text;
         return read_status::bad_value;
     }
 }

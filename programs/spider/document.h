@@ -37,6 +37,8 @@ enum class read_status {
 // reads, false from skip_header), and every later read fails the same way.
 class document_reader {
 public:
+    static constexpr std::string_view out_of_memory_text = "not enough memory";
+
     // Characters of one line, its end not counted. No document holds lines
     // near this long; the bound keeps a device or an endless file from
     // filling the memory.
@@ -56,6 +58,9 @@ public:
     // Why open or the last read failed ("No such file or directory", "line 3
     // is longer than 65536 characters"); empty while nothing failed.
     const std::string& failure() const { return failure_; }
+    // The last failure was a lack of memory: no fault of the document, so
+    // the caller may refuse the read without blaming the file.
+    bool out_of_memory() const { return failure_ == out_of_memory_text; }
     int writer_wait_ms = 10000;
 
     // false when the file ends during the skip.

@@ -21,7 +21,7 @@ document_read read_symmetry_document(std::string_view path, float* keys, float* 
     // The reader reports a lack of memory as a failed read; it is no fault
     // of the document, so it leaves as the exception it was.
     auto memory_check = [&reader] {
-        if (reader.failure() == "not enough memory") throw std::bad_alloc();
+        if (reader.out_of_memory()) throw std::bad_alloc();
     };
     if (!reader.open(path)) {
         memory_check();
@@ -31,6 +31,7 @@ document_read read_symmetry_document(std::string_view path, float* keys, float* 
     if (!reader.skip_header(1, spider::header_skip::whole_line)) {
         memory_check();
         result.status = read_status::no_header;
+        result.reason = reader.failure();
         return result;
     }
     spider::document_value values[4];
@@ -47,6 +48,7 @@ document_read read_symmetry_document(std::string_view path, float* keys, float* 
         if (status == spider::read_status::bad_value) {
             memory_check();
             result.status = read_status::bad_value;
+            result.reason = reader.failure();
             result.bad_record = result.records + 1;
             return result;
         }

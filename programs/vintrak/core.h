@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vintrak {
@@ -54,6 +55,7 @@ struct document_read {
     int records = 0;         // complete records stored
     bool truncated = false;  // more records followed the last one kept
     int bad_record = 0;      // record number of a bad value
+    std::string reason;      // the reader's account of a failed read (a line too long), if any
 };
 
 // Skips one whole header line, then reads records (key as a real, register

@@ -96,12 +96,14 @@ bool open(table& key_table, table& delta_phi_table, table& delta_z_table, int& r
     switch (read.status) {
         case read_status::ok: break;
         case read_status::cannot_open: fail_document(path, "cannot open the document");
-        case read_status::no_header: fail_document(path, "the document ends before its header line");
-        case read_status::bad_value: {
-            const std::string what =
-                "record " + std::to_string(read.bad_record) + ": a value is not a number";
-            fail_document(path, what);
-        }
+        // A line too long or a failed read is no missing header or bad
+        // number: the reader's reason names it.
+        case read_status::no_header:
+            fail_document(path, read.reason.empty() ? "the document ends before its header line" : read.reason);
+        case read_status::bad_value:
+            fail_document(path, read.reason.empty()
+                                    ? "record " + std::to_string(read.bad_record) + ": a value is not a number"
+                                    : read.reason);
     }
     if (read.records == 0) {
         wmessagebox(0, 1, 1, "The document holds no records!", "Error");

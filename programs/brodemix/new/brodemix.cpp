@@ -166,7 +166,7 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
     // reader reports a lack of memory as a failed read; it is no fault of
     // the document, so it is refused with a message and the program goes on.
     auto memory_check = [] {
-        if (angles_document.failure() == "not enough memory") throw std::bad_alloc();
+        if (angles_document.out_of_memory()) throw std::bad_alloc();
     };
     std::vector<float> angles;
     try {
@@ -176,7 +176,9 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
         }
         if (!angles_document.skip_header(1, spider::header_skip::text_item)) {
             memory_check();
-            stop_with("brodemix: angles document " + path + " ends before its header line");
+            stop_with("brodemix: angles document " + path +
+                      (angles_document.failure().empty() ? " ends before its header line"
+                                                         : ": " + angles_document.failure()));
         }
         angles.assign(segment_capacity, 0.0f);
         for (;;) {
@@ -188,6 +190,10 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
             }
             if (status == spider::read_status::bad_value) {
                 memory_check();
+                // A line too long or a failed read is no bad number: the
+                // reader's reason names it.
+                if (!angles_document.failure().empty())
+                    stop_with("brodemix: angles document " + path + ": " + angles_document.failure());
                 stop_with("brodemix: record " + std::to_string(count + 1) + " of angles document " + path +
                           " is not a row of numbers");
             }

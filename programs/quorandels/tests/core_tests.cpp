@@ -396,6 +396,9 @@ TEST(ReadDocument, Failures) {
     testing::write_file("short.dat", " ;only one header line\n");
     testing::write_file("letter.dat", " ;a\n ;b\n1 6 1 0.5 0 0 0 0\n2 6 x 0.5 0 0 0 0\n");
     testing::write_file("stars.dat", " ;a\n    1 6***********       0.500\n");
+    const std::string endless(70000, '1');
+    testing::write_file("endless.dat", " ;a\n ;b\n1 6 1 0.5 0 0 0 0\n" + endless);
+    testing::write_file("endless_header.dat", endless);
     struct row {
         const char* file;
         const configuration& config;
@@ -411,6 +414,11 @@ TEST(ReadDocument, Failures) {
          "quorandels: letter.dat: record 2 holds a value that is not a number"},
         {"stars.dat", earlier_configuration, read_outcome::bad_value,
          "quorandels: stars.dat: record 1 holds a value that is not a number"},
+        // A device or an endless line is cut off and named, not blamed on a number.
+        {"endless.dat", current_configuration, read_outcome::bad_value,
+         "quorandels: endless.dat: line 4 is longer than 65536 characters"},
+        {"endless_header.dat", current_configuration, read_outcome::header_cut,
+         "quorandels: endless_header.dat: line 1 is longer than 65536 characters"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.file);

@@ -83,24 +83,30 @@ TEST(ReadSymmetryDocument, Failures) {
     scratch_dir dir;
     struct row {
         const char* name;
-        const char* content;  // nullptr: no such file
+        std::string content;  // "-": no such file
         read_status status;
         int records;
+        std::string reason = "";  // what the reader says beyond the status
     };
+    const std::string endless(70000, ' ');
     const row rows[] = {
-        {"missing", nullptr, read_status::cannot_open, 0},
+        {"missing", "-", read_status::cannot_open, 0},
         {"empty", "", read_status::no_header, 0},
         {"header only", "header\n", read_status::ok, 0},
         {"comment after header", "header\n 1 2 30 5\n ; comment\n", read_status::bad_value, 0},
         {"asterisks", "header\n 1 2 ******* 5\n", read_status::bad_value, 0},
+        {"endless header", endless, read_status::no_header, 0, "line 1 is longer than 65536 characters"},
+        {"endless record", "header\n 1 2 30 5\n" + endless, read_status::bad_value, 0,
+         "line 3 is longer than 65536 characters"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         const std::string path =
-            r.content ? dir.write("f.dat", r.content) : (dir.write("x", "") + "-absent");
+            r.content != "-" ? dir.write("f.dat", r.content) : (dir.write("x", "") + "-absent");
         columns c(4);
         const document_read result = c.read(path, 4);
         EXPECT_EQ(result.status, r.status);
+        EXPECT_EQ(result.reason, r.reason);
         if (r.status == read_status::ok) {
             EXPECT_EQ(result.records, r.records);
         }

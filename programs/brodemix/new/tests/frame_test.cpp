@@ -146,6 +146,14 @@ TEST_F(Brodemix, UnreadableDocumentsStopWithStatus1) {
     }
 }
 
+TEST_F(Brodemix, AnEndlessLineIsNamedNotTakenForABadNumber) {
+    write_file("endless.dat", "header\n1 3 0 10 0\n" + std::string(70000, '7'));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({press(dlg, 1003), answer_file(dir + "/endless.dat")}), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "brodemix: angles document " + dir + "/endless.dat: line 3 is longer than 65536 characters\n");
+}
+
 TEST_F(Brodemix, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
     // Either the array for the angles or, after five records, the buffer of
     // a line of 20,000 blanks (16 to 64 KiB) cannot be had; then the
