@@ -46,6 +46,9 @@ public:
     std::vector<window_info> history;      // every window, in opening order
 
     void log(std::string_view line) override { lines.emplace_back(line); }
+    // The session ends the drawing itself, so a test still sees what the
+    // program drew after it closed the kit.
+    bool keeps_pictures() const override { return true; }
 
     void window_opened(frame::window& w) override {
         history.push_back({w.handle, w.title, w.width, w.height, true, 0});
@@ -215,14 +218,14 @@ public:
                 return;
             }
             case action::close_window: {
-                if (!detail::window_is_open(a.id)) fail(describe(a) + ": the window is not open");
+                if (!frame::window_is_open(a.id)) fail(describe(a) + ": the window is not open");
                 type = msg_close_request;
                 m.win = a.id;
                 return;
             }
             case action::expose_window:
             case action::resize_window: {
-                if (!detail::window_is_open(a.id)) fail(describe(a) + ": the window is not open");
+                if (!frame::window_is_open(a.id)) fail(describe(a) + ": the window is not open");
                 if (!frame::reports_expose_and_resize(a.id)) continue;
                 const frame::window& w = frame::kit().windows[std::size_t(a.id)];
                 m.win = a.id;

@@ -43,6 +43,7 @@
 #include "gui/frame/resource_tables.h"
 #include "gui/frame/value_text.h"
 #include "gui/resource.h"
+#include "gui/x11.h"
 
 namespace gui::frame {
 
@@ -412,7 +413,7 @@ public:
         self->paint_window(r->window);
         auto* cs = static_cast<XmDrawingAreaCallbackStruct*>(call);
         if (!cs || !cs->event || cs->event->type != Expose) return;
-        if (!detail::window_is_open(r->window)) return;
+        if (!window_is_open(r->window)) return;
         auto* wn = static_cast<window_native*>(kit().windows[std::size_t(r->window)].native);
         if (!wn) return;
         const XExposeEvent& e = cs->event->xexpose;
@@ -911,7 +912,7 @@ public:
     void window_repaint(window& w) override { paint_window(w.handle); }
 
     void paint_window(int handle) {
-        if (!detail::window_is_open(handle)) return;
+        if (!window_is_open(handle)) return;
         window& w = kit().windows[std::size_t(handle)];
         auto* wn = static_cast<window_native*>(w.native);
         if (!wn || !XtIsRealized(wn->area)) return;
@@ -1131,6 +1132,7 @@ public:
 
 }  // namespace
 
+namespace {
 std::unique_ptr<backend> open_x11_backend() {
     auto b = std::make_unique<x11_backend>();
     self = b.get();
@@ -1140,5 +1142,8 @@ std::unique_ptr<backend> open_x11_backend() {
     }
     return b;
 }
+}  // namespace
 
 }  // namespace gui::frame
+
+void gui::use_x11_display() { frame::set_display_opener(frame::open_x11_backend); }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/detail.h"
 #include "gui/draw/state.h"
 
 namespace gui::draw {
@@ -508,7 +507,7 @@ repaint_scope::~repaint_scope() {
     for (int w = 0; w <= max_windows; ++w) {
         if (!st.dirty[std::size_t(w)]) continue;
         st.dirty[std::size_t(w)] = false;
-        if (gui::detail::window_is_open(w)) gui::detail::repaint_window(w);
+        if (window_open(w) && hooks().repaint) hooks().repaint(w);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/detail.h"
 #include "gui/kit.h"
 
 namespace gui::draw {
@@ -23,6 +24,7 @@ struct bitmap_slot {
 struct window_slot {
     cairo_surface_t* backing = nullptr;
     int viewed_bitmap = 0;  // 0: the window shows its backing surface
+    bool open = false;      // between the frame's open and close notices
 };
 
 enum class target_kind { none, window, bitmap };
@@ -63,6 +65,7 @@ struct draw_state {
     target_kind kind = target_kind::none;
     int handle = 0;
     int last_window = 0;  // the window wbitmapput/wbitmapview act on
+    int current_window = 0;  // the frame's, as it last told
     int driver = 2;       // 2 PostScript
     hardcopy_options options;
     capture hardcopy;
@@ -72,6 +75,12 @@ struct draw_state {
 };
 
 draw_state& state();
+// The hooks the frame registered; they outlive shutdown_drawing.
+const gui::detail::drawing_hooks& hooks();
+// The frame opened the window and has not closed it.
+bool window_open(int window);
+// One line through the log hook.
+void log_event(std::string_view line);
 
 // The surface drawing goes to on screen, nullptr when none.
 cairo_surface_t* target_surface();

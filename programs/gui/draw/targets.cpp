@@ -33,6 +33,16 @@ draw_state& state() {
 }
 
 namespace {
+gui::detail::drawing_hooks registered_hooks;
+}  // namespace
+
+const gui::detail::drawing_hooks& hooks() { return registered_hooks; }
+
+void log_event(std::string_view line) {
+    if (registered_hooks.log) registered_hooks.log(line);
+}
+
+namespace {
 
 bool valid_bitmap(int h) {
     return h >= 1 && h <= gui::max_bitmaps && state().bitmaps[std::size_t(h)].surface;
@@ -69,13 +79,14 @@ void free_bitmap(int h) {
 // drawing target, else the frame's current window.
 int acting_window() {
     const draw_state& st = state();
-    if (valid_window(st.last_window) && gui::detail::window_is_open(st.last_window))
-        return st.last_window;
-    const int w = gui::detail::current_window();
+    if (window_open(st.last_window)) return st.last_window;
+    const int w = st.current_window;
     return valid_window(w) ? w : -1;
 }
 
 }  // namespace
+
+bool window_open(int window) { return valid_window(window) && state().windows[std::size_t(window)].open; }
 
 cairo_surface_t* target_surface() {
     const draw_state& st = state();
@@ -115,12 +126,15 @@ void on_window_open(int window, int width, int height) {
     window_slot& w = state().windows[std::size_t(window)];
     w.backing = white_surface(std::max(width, 1), std::max(height, 1));
     w.viewed_bitmap = 0;
+    w.open = true;
 }
 
-void on_window_close(int window) {
+void on_window_close(int window, bool keep_picture) {
     if (window < 0 || window > max_windows) return;
     draw_state& st = state();
     window_slot& w = st.windows[std::size_t(window)];
+    w.open = false;
+    if (keep_picture) return;
     if (w.viewed_bitmap) free_bitmap(w.viewed_bitmap);
     if (w.backing) cairo_surface_destroy(w.backing);
     w = {};
@@ -128,6 +142,10 @@ void on_window_close(int window) {
     if (st.kind == target_kind::window && st.handle == window) st.kind = target_kind::none;
     if (st.last_window == window) st.last_window = 0;
 }
+
+void on_current_window(int window) { state().current_window = window; }
+
+void set_drawing_hooks(const drawing_hooks& hooks) { registered_hooks = hooks; }
 
 cairo_surface_t* window_picture(int window) {
     if (!valid_window(window)) return nullptr;
@@ -235,7 +253,7 @@ void wbitmapview(int handle) {
 
 void igrselect(int kind, int handle) {
     draw_state& st = state();
-    if (kind == 1 && valid_window(handle) && gui::detail::window_is_open(handle)) {
+    if (kind == 1 && window_open(handle)) {
         st.kind = target_kind::window;
         st.handle = handle;
         st.last_window = handle;
@@ -411,14 +429,14 @@ void igrhardcopy(std::string_view name_or_option) {
         if (!st.hardcopy.open) return;
         finish_capture(false);
         st.hardcopy = {};
-        gui::detail::log_event("hardcopy close");
+        log_event("hardcopy close");
         return;
     }
     // A capture still open ends here; its file holds what it collected.
     if (st.hardcopy.open) {
         finish_capture(false);
         st.hardcopy = {};
-        gui::detail::log_event("hardcopy close");
+        log_event("hardcopy close");
     }
     capture& cap = st.hardcopy;
     cap.path = name.empty() ? std::string("wintplot.ps") : std::string(name);
@@ -440,12 +458,12 @@ void igrhardcopy(std::string_view name_or_option) {
     if (fd >= 0) ::close(fd);
     cap.open = true;
     cap.collecting = true;
-    gui::detail::log_event("hardcopy open " + cap.path);
+    log_event("hardcopy open " + cap.path);
 }
 
 void igrendpage(std::string_view /*option*/) {
     capture& cap = state().hardcopy;
     if (!cap.open || !cap.collecting) return;
     finish_capture(true);
-    gui::detail::log_event("hardcopy page");
+    log_event("hardcopy page");
 }

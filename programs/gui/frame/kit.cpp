@@ -29,6 +29,21 @@ backend* installed = nullptr;  // headless session's backend
 // without windowclose leaves it to the process exit, not to a destructor
 // running after the toolkit's own teardown.
 backend* display = nullptr;
+display_opener opener = nullptr;
+
+// The drawing layer's way back: a window whose picture changed is shown
+// again, and its lines go to the backend's log.
+void repaint_window(int handle) {
+    if (!window_is_open(handle)) return;
+    if (backend* b = active_backend()) b->window_repaint(kit().windows[std::size_t(handle)]);
+}
+
+void connect_drawing() { gui::detail::set_drawing_hooks({repaint_window, log_line}); }
+
+void set_current_window(int handle) {
+    kit().current_window = handle;
+    gui::detail::on_current_window(handle);
+}
 }  // namespace
 
 kit_state& kit() {
@@ -36,10 +51,17 @@ kit_state& kit() {
     return state;
 }
 
-void reset_kit() { kit() = kit_state{}; }
+void reset_kit() {
+    kit() = kit_state{};
+    gui::detail::on_current_window(0);
+}
 
 backend* active_backend() { return installed ? installed : display; }
-void install_backend(backend* b) { installed = b; }
+void install_backend(backend* b) {
+    installed = b;
+    connect_drawing();
+}
+void set_display_opener(display_opener open) { opener = open; }
 
 void log_line(std::string_view line) {
     if (backend* b = active_backend()) b->log(line);
@@ -277,12 +299,13 @@ void winitialise() {
     kit_state& k = kit();
     if (k.initialised) return;
     if (!installed && !display) {
-        display = open_x11_backend().release();
+        display = opener ? opener().release() : nullptr;
         if (!display) {
             std::fputs("Cannot open X display. Check DISPLAY environment variable.\n", stdout);
             std::fflush(stdout);
             gui::stop_program(9);
         }
+        connect_drawing();
     }
     k.initialised = true;
 }
@@ -296,6 +319,9 @@ void windowopen2(int flags) {
 void windowclose() {
     kit_state& k = kit();
     backend* b = active_backend();
+    // A backend may look at the pictures after the kit's end (the headless
+    // session, so a test can see what was drawn); it frees them itself.
+    const bool keep = b && b->keeps_pictures();
     igrhardcopy("S");
     for (auto& d : k.dialogs) {
         if (b) b->dialog_unloaded(*d);
@@ -307,13 +333,11 @@ void windowclose() {
         if (b) b->window_closed(w);
         log_line("window close " + std::to_string(w.handle));
         w.open = false;
-        // Headless runs keep the surfaces until the session ends, so a test
-        // can still look at what was drawn.
-        if (!gui::detail::headless_active()) gui::detail::on_window_close(w.handle);
+        gui::detail::on_window_close(w.handle, keep);
     }
-    k.current_window = 0;
+    set_current_window(0);
     k.root_open = false;
-    if (!gui::detail::headless_active()) gui::detail::shutdown_drawing();
+    if (!keep) gui::detail::shutdown_drawing();
     if (b) b->shutdown();
     if (!installed) {
         delete display;
@@ -355,7 +379,7 @@ void windowopenchild2(int& handle, int flags, std::optional<int> x, std::optiona
         w.menu = build_menu(*menu);
     }
     gui::detail::on_window_open(handle, w.width, w.height);
-    k.current_window = handle;
+    set_current_window(handle);
     log_line("window open " + std::to_string(handle) + " " + w.title + " " + std::to_string(w.width) +
              "x" + std::to_string(w.height));
     if (backend* b = active_backend()) b->window_opened(w);
@@ -374,12 +398,10 @@ void windowclosechild(int handle) {
     if (k.current_window == handle) {
         // The newest window still open takes over, as the window manager's
         // focus would.
-        k.current_window = 0;
-        for (int h = gui::max_child_windows; h >= 1; --h)
-            if (k.windows[std::size_t(h)].open) {
-                k.current_window = h;
-                break;
-            }
+        int next = 0;
+        for (int h = gui::max_child_windows; h >= 1 && !next; --h)
+            if (k.windows[std::size_t(h)].open) next = h;
+        set_current_window(next);
     }
 }
 
@@ -611,7 +633,7 @@ void wmessagebox(int buttons, int icon, int default_button, std::string_view tex
 }
 
 bool gui::frame::reports_expose_and_resize(int window) {
-    return gui::detail::window_is_open(window) && gui::detail::bitmap_viewed_by(window) == 0;
+    return window_is_open(window) && gui::detail::bitmap_viewed_by(window) == 0;
 }
 
 int winfodialog(int what) { return what == 4 ? kit().last_answer : 0; }
@@ -631,22 +653,6 @@ void wselectfile2(std::string_view filter, int flags, std::string& name, std::st
 // ===========================================================================
 // [Drawing-layer seam]
 // ===========================================================================
-namespace gui::detail {
-
-void repaint_window(int handle) {
-    kit_state& k = kit();
-    if (handle < 1 || handle > max_child_windows || !k.windows[std::size_t(handle)].open) return;
-    if (backend* b = active_backend()) b->window_repaint(k.windows[std::size_t(handle)]);
+bool gui::frame::window_is_open(int handle) {
+    return handle >= 1 && handle <= gui::max_child_windows && kit().windows[std::size_t(handle)].open;
 }
-
-bool window_is_open(int handle) {
-    return handle >= 1 && handle <= max_child_windows && kit().windows[std::size_t(handle)].open;
-}
-
-int current_window() { return kit().current_window; }
-
-void log_event(std::string_view line) { log_line(line); }
-
-bool headless_active() { return installed != nullptr; }
-
-}  // namespace gui::detail

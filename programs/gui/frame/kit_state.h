@@ -140,6 +140,9 @@ public:
     virtual std::optional<std::string> select_file(const file_request& request) = 0;
     virtual void shutdown() {}
     virtual void log(std::string_view) {}
+    // The windows' pictures stay after the kit's end until the backend frees
+    // them (shutdown_drawing).
+    virtual bool keeps_pictures() const { return false; }
 };
 
 struct kit_state {
@@ -164,6 +167,8 @@ dialog* current_dialog();
 // winitialise opened; nothing before.
 backend* active_backend();
 void install_backend(backend* b);  // nullptr: none
+
+bool window_is_open(int window);
 
 // The headless session's log (no-op without one).
 void log_line(std::string_view line);

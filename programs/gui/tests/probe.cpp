@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/kit.h"
+#include "gui/x11.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int run_probe() {
 }  // namespace
 
 int main() {
+    gui::use_x11_display();
     try {
         return run_probe();
     } catch (const gui::program_stop& stop) {
