@@ -117,8 +117,6 @@ public:
     // Pixel of a bitmap as 0xRRGGBB; the bitmap a window views, by handle.
     std::uint32_t bitmap_pixel(int bitmap, int x, int y) const;
     int bitmap_width(int bitmap) const;
-    int bitmap_height(int bitmap) const;
-    bool write_bitmap_png(int bitmap, const std::string& path) const;
     bool script_done() const;  // every action consumed
 };
 

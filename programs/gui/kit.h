@@ -26,6 +26,10 @@
 namespace gui {
 inline constexpr int max_child_windows = 20;
 inline constexpr int max_bitmaps = 20;
+// Palette index of black (igrcolourn, ipgstyle) and the font family of Times
+// (wgrtextfont); drawing starts with both.
+inline constexpr int palette_black = 223;
+inline constexpr int font_times = 103;
 }  // namespace gui
 
 // Message types returned by wmessage.
@@ -156,6 +160,9 @@ void ifileopen(std::string_view path, int& handle, int mode);  // mode 0 read; -
 void ifileseek(int handle, std::int64_t offset, int origin);   // 0 start, 1 current, 2 end
 void ifileread(int handle, void* buffer, std::int64_t bytes, std::int64_t& bytes_read);
 std::int64_t ifileposition(int handle);
+// Frees the handle for the next ifileopen; an unknown handle is ignored. The
+// kit holds 32 open files.
+void ifileclose(int handle);
 
 // ---------------------------------------------------------------------------
 // Bitmaps and drawing targets

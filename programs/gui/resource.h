@@ -18,6 +18,9 @@ inline constexpr int label = 1, picture = 2, group_box = 3, string_field = 4, in
 
 // Style bits that carry behaviour.
 inline constexpr unsigned style_child = 0x40000000u;
+inline constexpr unsigned style_visible = 0x10000000u;
+inline constexpr unsigned style_border = 0x00800000u;
+inline constexpr unsigned style_tab_stop = 0x00010000u;  // Tab reaches the field
 inline constexpr unsigned style_group = 0x00020000u;
 inline constexpr unsigned style_vscroll = 0x00200000u;
 inline constexpr unsigned style_default_button = 0x1u;   // push button

@@ -12,15 +12,12 @@ namespace {
 
 using namespace gui::rc;
 
-constexpr unsigned visible = 0x10000000u;
-constexpr unsigned tab_stop = 0x00010000u;
-constexpr unsigned border = 0x00800000u;
 constexpr unsigned centred = 0x1u;
 constexpr unsigned numeric_bits = 0x2u | 0x4u;
 
-constexpr unsigned button = visible | style_child | tab_stop;
-constexpr unsigned number = visible | style_child | border | tab_stop | numeric_bits;
-constexpr unsigned caption = visible | style_child | centred;
+constexpr unsigned button = style_visible | style_child | style_tab_stop;
+constexpr unsigned number = style_visible | style_child | style_border | style_tab_stop | numeric_bits;
+constexpr unsigned caption = style_visible | style_child | centred;
 
 // Yellow text on the scheme background: the framed captions of dialog 102.
 constexpr colour_def yellow_text{true, {255, 255, 0}, {256, 256, 256}};

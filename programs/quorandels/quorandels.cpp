@@ -168,7 +168,7 @@ int run_quorandels() {
     wdialogload(plots_dialog);
     initial();
     wdialogshow(plots_dialog_x, plots_dialog_y, 0, 2);
-    wgrtextfont(103);
+    wgrtextfont(gui::font_times);
 
     int quit_flag = 0;
     int type = 0;

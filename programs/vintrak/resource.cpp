@@ -8,23 +8,20 @@ using namespace gui::rc;
 // ---------------------------------------------------------------------------
 // Dialog 101: how many subunits the helical net shows
 // ---------------------------------------------------------------------------
-constexpr unsigned visible = 0x10000000u;
-constexpr unsigned border = 0x00800000u;
-constexpr unsigned tab_stop = 0x00010000u;
 constexpr unsigned centred = 0x1u;
 
 constexpr field_def helical_net_fields[] = {
     // 0x50830006: child, visible, border, tab stop, group, numeric bits 2 and 4.
     {.id = subunit_count_field, .kind = integer_field, .x = 60, .y = 32, .width = 40, .height = 14,
-     .style = style_child | visible | border | style_group | tab_stop | 0x6u, .ex_style = 0,
+     .style = style_child | style_visible | style_border | style_group | style_tab_stop | 0x6u, .ex_style = 0,
      .option = option_spinner, .text = "100"},
     // 0x50020001
     {.id = subunit_prompt_label, .kind = label, .x = 20, .y = 20, .width = 110, .height = 8,
-     .style = style_child | visible | style_group | centred, .ex_style = 0, .option = 0,
+     .style = style_child | style_visible | style_group | centred, .ex_style = 0, .option = 0,
      .text = "How many subunits in helical net?"},
     // 0x50030001
     {.id = ok_button, .kind = push_button, .x = 62, .y = 60, .width = 40, .height = 14,
-     .style = style_child | visible | style_group | tab_stop | style_default_button, .ex_style = 0,
+     .style = style_child | style_visible | style_group | style_tab_stop | style_default_button, .ex_style = 0,
      .option = 0, .text = "OK"},
 };
 static_assert(helical_net_fields[0].style == 0x50830006u);

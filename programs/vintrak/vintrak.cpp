@@ -52,9 +52,6 @@ void variables_module::reset() {
 
 namespace {
 
-constexpr int palette_black = 223;
-constexpr int times_family = 103;
-
 // Stops the run on a document that cannot be read: one line on standard
 // error, nothing drawn, nothing half-loaded.
 [[noreturn]] void fail_document(std::string_view path, std::string_view what) {
@@ -145,20 +142,20 @@ void convergence_plot(plot_kind kind, const table& key_table, const table& y_tab
     ipgcliprectangle("G");
     const int step = colour_step(document_count);
     for (int j = 1; j <= document_count; ++j) {
-        ipgstyle(j, 0, 3, 0, palette_black, j * step);
+        ipgstyle(j, 0, 3, 0, gui::palette_black, j * step);
         ipgmarker(j, marker_number(j));
     }
     ipgmarkerfrequency(1, 1);
     ipgunits(0.0f, lower, float(record_count), upper);
     if (upper_plot) {
         ipgarea(0.1f, 0.55f, 0.65f, 0.9f);
-        wgrtextfont(times_family);
+        wgrtextfont(gui::font_times);
         wgrtextfont(std::nullopt, std::nullopt, 0.0133f, 0.04f);
     } else {
         ipgarea(0.1f, 0.1f, 0.65f, 0.45f);
-        wgrtextfont(times_family);  // keeps the size the upper plot left
+        wgrtextfont(gui::font_times);  // keeps the size the upper plot left
     }
-    igrcolourn(palette_black);
+    igrcolourn(gui::palette_black);
     if (upper_plot) {
         ipgtitlepos(0.6f);
         ipgtitle("delta theta", "C");
@@ -167,20 +164,20 @@ void convergence_plot(plot_kind kind, const table& key_table, const table& y_tab
     } else {
         ipgtitlepos(0.05f);
         ipgtitle("delta z", "C");
-        wgrtextfont(times_family);
+        wgrtextfont(gui::font_times);
         ipgxlabelpos(0.7f);
         ipgxlabel("Cycle", "C");
         ipgylabelpos(0.85f);
         ipgylabelleft("Axial Rise", "C9");
     }
-    igrcolourn(palette_black);
+    igrcolourn(gui::palette_black);
     ipgaxes();
 
     // Both plots share one cycle scale; only the lower one numbers it.
     ipgxtickpos(1.0f, -1.0f);
     ipgxticklength(1.0f);
     ipgdecimalplaces(-1);
-    wgrtextfont(times_family);
+    wgrtextfont(gui::font_times);
     ipgxuserscale(no_positions, 0);
     ipgxscaleangle(0.0f, 0.0f);
     ipgxscalepos(0.38f);

@@ -360,16 +360,6 @@ int session::bitmap_width(int bitmap) const {
     return s && cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_width(s) : 0;
 }
 
-int session::bitmap_height(int bitmap) const {
-    cairo_surface_t* s = detail::bitmap_surface(bitmap);
-    return s && cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_height(s) : 0;
-}
-
-bool session::write_bitmap_png(int bitmap, const std::string& path) const {
-    cairo_surface_t* s = detail::bitmap_surface(bitmap);
-    return s && cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-}
-
 bool session::script_done() const { return require_live().next >= live->script.size(); }
 
 }  // namespace gui::headless

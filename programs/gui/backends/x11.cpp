@@ -62,8 +62,6 @@ char rt_name[] = "*kit*fontName: Liberation Sans";
 char rt_size[] = "*kit*fontSize: 9";
 char* fallback_resources[] = {rt_table, rt_type, rt_name, rt_size, nullptr};
 
-constexpr unsigned ws_border = 0x00800000u, ws_visible = 0x10000000u;
-
 struct field_widgets;
 struct dialog_native;
 
@@ -518,7 +516,7 @@ public:
             XtSetArg(args[n], XmNrecomputeSize, False), ++n;
             XtSetArg(args[n], XmNmarginHeight, 0), ++n;
             XtSetArg(args[n], XmNmarginWidth, 1), ++n;
-            if (f.style & ws_border) XtSetArg(args[n], XmNborderWidth, 1), ++n;
+            if (f.style & rc::style_border) XtSetArg(args[n], XmNborderWidth, 1), ++n;
             set_colours(args, n, f);
             if (f.shortcut) XtSetArg(args[n], XmNmnemonic, KeySym(f.shortcut)), ++n;
             fw.main = XmCreateLabel(parent, const_cast<char*>("label"), args, Cardinal(n));
@@ -530,7 +528,7 @@ public:
             // Of two buttons with the default bit only the first is the default.
             XtSetArg(args[n], XmNshowAsDefault, d.model && d.model->default_button() == f.id ? 1 : 0), ++n;
             XtSetArg(args[n], XmNdefaultButtonShadowThickness, 1), ++n;
-            XtSetArg(args[n], XmNtraversalOn, (f.style & 0x00010000u) ? True : False), ++n;
+            XtSetArg(args[n], XmNtraversalOn, (f.style & rc::style_tab_stop) ? True : False), ++n;
             set_colours(args, n, f);
             if (f.style & rc::style_icon) {
                 Pixel bg = 0;
@@ -575,7 +573,7 @@ public:
             XtSetArg(args[n], XmNmarginHeight, 1), ++n;
             XtSetArg(args[n], XmNmarginWidth, 2), ++n;
             XtSetArg(args[n], XmNhighlightThickness, 1), ++n;
-            XtSetArg(args[n], XmNshadowThickness, (f.style & ws_border) ? 2 : 1), ++n;
+            XtSetArg(args[n], XmNshadowThickness, (f.style & rc::style_border) ? 2 : 1), ++n;
             if (f.kind == rc::string_field && (f.style & rc::style_read_only)) {
                 XtSetArg(args[n], XmNeditable, False), ++n;
                 XtSetArg(args[n], XmNcursorPositionVisible, False), ++n;
@@ -628,7 +626,7 @@ public:
         }
         case rc::progress_bar: {
             place(x, y, w, h);
-            if (f.style & ws_border) XtSetArg(args[n], XmNborderWidth, 1), ++n;
+            if (f.style & rc::style_border) XtSetArg(args[n], XmNborderWidth, 1), ++n;
             XtSetArg(args[n], XmNtraversalOn, False), ++n;
             fw.main = XmCreateDrawingArea(parent, const_cast<char*>("progress"), args, Cardinal(n));
             XtAddCallback(fw.main, XmNexposeCallback, progress_expose_cb, ref);
@@ -638,7 +636,7 @@ public:
             return;
         }
         // Tab visits the tab-stop fields one by one, in field order.
-        if (f.style & 0x00010000u)
+        if (f.style & rc::style_tab_stop)
             XtVaSetValues(fw.main, XmNnavigationType, XmEXCLUSIVE_TAB_GROUP, XmNtraversalOn, True, nullptr);
         XtManageChild(fw.main);
         d.fields.push_back(fw);
@@ -738,7 +736,7 @@ public:
         if (program_icon != None) XtVaSetValues(d->shell, XmNiconPixmap, program_icon, nullptr);
         XmAddWMProtocolCallback(d->shell, wm_delete, dialog_close_cb, d);
         for (field& f : model.fields)
-            if (f.style & ws_visible || f.style == 0) create_field(*d, f);
+            if (f.style & rc::style_visible || f.style == 0) create_field(*d, f);
         if (int def = model.default_button())
             if (field_widgets* fw = d->find(def)) XtVaSetValues(d->board, XmNdefaultButton, fw->main, nullptr);
         // Escape presses the Cancel or Quit button (identifier 2) where there is one.

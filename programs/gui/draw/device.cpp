@@ -171,8 +171,6 @@ double target_aspect() {
     return 0;
 }
 
-bool anything_to_draw() { return target_aspect() > 0; }
-
 void stroke(const shape& s, const pen& p, const rect& clip) {
     if (s.empty()) return;
     each_target(clip, [&](cairo_t* cr) {
@@ -407,7 +405,7 @@ namespace {
 constexpr double layout_size = 100.0;
 
 const char* family_name(int family) {
-    return family == 103 ? "Nimbus Roman, Liberation Serif, Times, serif"
+    return family == gui::font_times ? "Nimbus Roman, Liberation Serif, Times, serif"
                          : "Nimbus Sans, Liberation Sans, Helvetica, sans";
 }
 

@@ -17,7 +17,18 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/kit.h"
+
 namespace gui::draw {
+
+// What drawing starts with until the program chooses otherwise, in one
+// place: black lines and text, text in Times. The pen, the text style and
+// the basic-graphics settings take their defaults from here.
+struct drawing_defaults {
+    int colour;
+    int family;
+};
+inline constexpr drawing_defaults defaults{.colour = gui::palette_black, .family = gui::font_times};
 
 // ===========================================================================
 // Palette
@@ -61,7 +72,7 @@ private:
 
 // Line types: 0 solid, 1 dashed, 2 dotted, 3 dash-dot; others solid.
 struct pen {
-    int colour = 223;
+    int colour = defaults.colour;
     double width = 0.0015;
     int line_type = 0;
     bool round = true;  // round caps and joins
@@ -73,7 +84,6 @@ struct pen {
 // Aspect ratio (W/H) of what is drawn on: the selected bitmap or window, else
 // the open capture's drawing; 0 when nothing would receive a drawing.
 double target_aspect();
-bool anything_to_draw();
 
 // Painting; clip is the region (layout space) outside which nothing shows.
 void stroke(const shape& s, const pen& p, const rect& clip);
@@ -95,9 +105,9 @@ void clear_target(const rect* region);
 // Text
 // ===========================================================================
 struct text_style {
-    int family = 103;     // 103 Times, anything else a sans family
-    double em = 0.02;     // font size, layout units
-    int colour = 223;
+    int family = defaults.family;  // Times, anything else a sans family
+    double em = 0.02;              // font size, layout units
+    int colour = defaults.colour;
 };
 struct text_size {
     double width = 0, height = 0;  // logical extents, layout units

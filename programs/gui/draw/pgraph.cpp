@@ -26,6 +26,7 @@
 #include "gui/draw/scales.h"
 #include "gui/draw/state.h"
 #include "gui/kit.h"
+#include "spider/text_format.h"
 
 namespace gui::draw {
 namespace {
@@ -208,12 +209,6 @@ void unit_pair(float a, float b, float& lo, float& hi) {
     }
 }
 
-// Texts arrive as blank-padded fixed-width variables.
-std::string_view trim_right(std::string_view s) {
-    const auto last = s.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
-}
-
 }  // namespace
 
 void reset_plot_state() {
@@ -328,7 +323,7 @@ void ipgylabelpos(float position) {
 }
 
 void ipgcliprectangle(std::string_view which) {
-    const std::string_view w = trim_right(which);
+    const std::string_view w = ::text::trim_right(which);
     plot().clip_to_graphics = !w.empty() && (w[0] == 'G' || w[0] == 'g');
 }
 
@@ -637,7 +632,7 @@ text_style fitting(std::string_view text, text_style style, double room) {
 enum class text_place { title, bottom_label, top_label, left_label };
 
 void place_text(text_place where, std::string_view raw, std::string_view options) {
-    const std::string_view text = trim_right(raw);
+    const std::string_view text = ::text::trim_right(raw);
     if (text.empty()) return;
     geometry g;
     if (!current_geometry(g)) return;
@@ -1047,5 +1042,5 @@ void ipgkeysingle(int set, float x, float y, std::string_view text) {
             paint_markers(style.marker, {kx + 0.5 * sample, ky}, style.marker_colour, clip);
         }
     }
-    draw_text(trim_right(text), kx + sample + 0.5 * g.em, ky, 0, 0.5, 0, g.text(), clip);
+    draw_text(::text::trim_right(text), kx + sample + 0.5 * g.em, ky, 0, 0.5, 0, g.text(), clip);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/detail.h"
+#include "gui/draw/device.h"
 #include "gui/kit.h"
 
 namespace gui::draw {
@@ -52,8 +53,8 @@ struct graphics_settings {
     float ax1 = 0, ay1 = 0, ax2 = 1, ay2 = 1;
     // Graphics units over that area.
     float ux1 = 0, uy1 = 0, ux2 = 1, uy2 = 1;
-    int colour = 223;
-    int family = 103;
+    int colour = defaults.colour;
+    int family = defaults.family;
     float char_width = 0.0093f;  // fractions of the graphics area
     float char_height = 0.028f;
 };

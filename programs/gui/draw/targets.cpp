@@ -21,6 +21,7 @@
 #include "gui/draw/device.h"
 #include "gui/draw/state.h"
 #include "gui/kit.h"
+#include "spider/text_format.h"
 
 namespace gui::draw {
 
@@ -380,13 +381,6 @@ void write_whole_file(const std::string& path, const std::string& bytes) {
     if (!ok) std::remove(temp.c_str());
 }
 
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 namespace gui::draw {
@@ -423,7 +417,7 @@ void igrhardcopyoptions(int option, int value) {
 }
 
 void igrhardcopy(std::string_view name_or_option) {
-    const std::string_view name = trimmed(name_or_option);
+    const std::string_view name = text::trim(name_or_option);
     draw_state& st = state();
     if (name == "S" || name == "s") {
         if (!st.hardcopy.open) return;

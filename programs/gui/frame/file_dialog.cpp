@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "spider/text_format.h"
+
 namespace gui::filedlg {
 
 std::vector<filter_entry> parse_filter(std::string_view filter) {
@@ -29,9 +31,7 @@ std::vector<filter_entry> parse_filter(std::string_view filter) {
         while (from <= p.size()) {
             std::size_t semi = p.find(';', from);
             if (semi == std::string_view::npos) semi = p.size();
-            std::string pattern(p.substr(from, semi - from));
-            pattern.erase(0, pattern.find_first_not_of(' '));
-            pattern.erase(pattern.find_last_not_of(' ') + 1);
+            std::string pattern(text::trim(p.substr(from, semi - from)));
             if (!pattern.empty()) e.patterns.push_back(pattern);
             from = semi + 1;
         }
@@ -120,11 +120,8 @@ std::string join(const std::string& directory, std::string_view typed) {
 }
 
 ok_decision decide_ok(const std::string& directory, std::string_view typed, int flags) {
-    std::string name(typed);
     // Only surrounding blanks go; blanks inside a name are part of it.
-    name.erase(0, name.find_first_not_of(' '));
-    std::size_t last = name.find_last_not_of(' ');
-    name.erase(last == std::string::npos ? 0 : last + 1);
+    const std::string name(text::trim(typed));
     if (name.empty()) return {ok_decision::nothing, {}};
     std::string path = join(directory, name);
     if (is_directory(path)) return {ok_decision::enter, path};

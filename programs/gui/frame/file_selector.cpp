@@ -11,8 +11,7 @@ namespace gui::rc {
 
 namespace {
 
-constexpr unsigned visible = 0x10000000u, border = 0x00800000u, tab_stop = 0x00010000u;
-constexpr unsigned base = style_child | visible;
+constexpr unsigned base = style_child | style_visible;
 constexpr unsigned list_bits = style_vscroll | 0x1u | 0x40u | 0x80u;
 constexpr unsigned extended_selection = 0x800u;
 constexpr unsigned drop_down_list = 0x3u;
@@ -25,23 +24,23 @@ constexpr list_def empty_list{true, -1, {}};
 constexpr std::array<field_def, 10> selector_fields(field_def file_list) {
     return {{
         {1007, label, 7, 6, 80, 8, base, 0, 0, "Current directory"},
-        {1008, string_field, 7, 16, 226, 12, base | border | style_read_only | 0x80u},
+        {1008, string_field, 7, 16, 226, 12, base | style_border | style_read_only | 0x80u},
         {32103, push_button, 240, 14, 21, 16, base | style_icon, 0, 0, "Up"},
         file_list,
         {1004, label, 7, 150, 40, 8, base, 0, 0, "File name", 'n'},
-        {1002, string_field, 50, 148, 150, 12, base | border | tab_stop | 0x80u},
+        {1002, string_field, 50, 148, 150, 12, base | style_border | style_tab_stop | 0x80u},
         {1005, label, 7, 168, 40, 8, base},
-        {1003, combo_box, 50, 166, 150, 60, base | tab_stop | style_vscroll | 0x200u | drop_down_list, 0, 0,
+        {1003, combo_box, 50, 166, 150, 60, base | style_tab_stop | style_vscroll | 0x200u | drop_down_list, 0, 0,
          nullptr, 0, {}, {}, {}, empty_list},
-        {1, push_button, 211, 147, 50, 14, base | tab_stop | style_default_button},
-        {2, push_button, 211, 165, 50, 14, base | tab_stop, 0, 0, "Cancel"},
+        {1, push_button, 211, 147, 50, 14, base | style_tab_stop | style_default_button},
+        {2, push_button, 211, 165, 50, 14, base | style_tab_stop, 0, 0, "Cancel"},
     }};
 }
 
 constexpr auto single_fields = selector_fields(
-    {1001, list_box, 7, 34, 254, 108, base | border | tab_stop | list_bits, 0, 0, nullptr, 0, {}, {}, {}, empty_list});
+    {1001, list_box, 7, 34, 254, 108, base | style_border | style_tab_stop | list_bits, 0, 0, nullptr, 0, {}, {}, {}, empty_list});
 constexpr auto multiple_fields = selector_fields({2001, list_box, 7, 34, 254, 108,
-                                                  base | border | tab_stop | list_bits | extended_selection, 0, 0,
+                                                  base | style_border | style_tab_stop | list_bits | extended_selection, 0, 0,
                                                   nullptr, 0, {}, {}, {}, empty_list});
 
 constexpr dialog_def selectors[] = {

@@ -8,14 +8,12 @@
 
 #include "gui/frame/kit_state.h"
 #include "gui/kit.h"
+#include "spider/text_format.h"
 
 namespace {
 
 // Callers pass fixed-width, blank-padded names.
-std::string file_path(std::string_view path) {
-    while (!path.empty() && (path.back() == ' ' || path.back() == '\0')) path.remove_suffix(1);
-    return std::string(path);
-}
+std::string file_path(std::string_view path) { return std::string(text::trim_right(path)); }
 
 constexpr int max_open_files = 32;
 std::array<std::FILE*, max_open_files + 1> open_files{};  // [1..32]
@@ -63,4 +61,11 @@ void ifileread(int handle, void* buffer, std::int64_t bytes, std::int64_t& bytes
 std::int64_t ifileposition(int handle) {
     std::FILE* f = file_of(handle);
     return f ? std::int64_t(::ftello(f)) : -1;
+}
+
+void ifileclose(int handle) {
+    std::FILE* f = file_of(handle);
+    if (!f) return;
+    std::fclose(f);
+    open_files[std::size_t(handle)] = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "gui/frame/resource_tables.h"
 #include "gui/frame/value_text.h"
 #include "gui/kit.h"
+#include "spider/text_format.h"
 
 namespace gui::frame {
 
@@ -99,15 +100,15 @@ int dialog::default_button() const {
 }
 
 int dialog::first_focus_field() const {
-    constexpr unsigned visible = 0x10000000u, tab_stop = 0x00010000u;
     for (const field& f : fields)
-        if ((f.style & visible) && (f.style & tab_stop) && f.state == 1) return f.id;
+        if ((f.style & rc::style_visible) && (f.style & rc::style_tab_stop) && f.state == 1) return f.id;
     return 0;
 }
 
 namespace {
 
-constexpr unsigned style_visible = 0x10000000u, style_tab_stop = 0x00010000u;
+using rc::style_tab_stop;
+using rc::style_visible;
 
 bool usable(const field& f) { return (f.style & style_visible) && f.state == 1; }
 
@@ -270,17 +271,10 @@ std::vector<menu_entry> build_menu(int id) {
         e.child = child[i];
         if (offsets[i] >= 0 && offsets[i] < size) e.text = text.data() + offsets[i];
         e.mnemonic = mnemonics[i];
-        e.enabled = !(e.flags & 0x2u);
+        e.enabled = !(e.flags & rc::menu_disabled);
     }
     return menu;
 }
-
-namespace {
-std::string trim_right(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-    return std::string(s);
-}
-}  // namespace
 
 }  // namespace gui::frame
 
@@ -640,7 +634,8 @@ int winfodialog(int what) { return what == 4 ? kit().last_answer : 0; }
 
 void wselectfile2(std::string_view filter, int flags, std::string& name, std::string_view title) {
     log_line("file dialog " + std::string(title));
-    file_request request{trim_right(filter), flags, trim_right(name), std::string(title)};
+    file_request request{std::string(text::trim_right(filter)), flags, std::string(text::trim_right(name)),
+                         std::string(title)};
     backend* b = active_backend();
     std::optional<std::string> path = b ? b->select_file(request) : std::nullopt;
     kit().last_answer = path ? 1 : 0;

@@ -91,7 +91,7 @@ struct menu_entry {
     std::string text;
     int mnemonic = -1;
     bool enabled = true;
-    bool popup() const { return flags & 0x10000u; }
+    bool popup() const { return flags & rc::menu_popup; }
 };
 
 // Builds a menu from the resource; empty when absent.

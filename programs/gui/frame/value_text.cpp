@@ -9,22 +9,18 @@
 #include <cstdlib>
 #include <limits>
 
+#include "spider/text_format.h"
+
 namespace gui::frame {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 std::optional<int> parse_integer(std::string_view text) {
-    text = trim(text);
+    text = ::text::trim(text);
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -42,7 +38,7 @@ std::optional<int> parse_integer(std::string_view text) {
 }
 
 std::optional<float> parse_real(std::string_view text) {
-    text = trim(text);
+    text = ::text::trim(text);
     // Check the shape first: strtod alone would also take "inf", "nan" and
     // hexadecimal forms, which no user types into a number field.
     std::string s(text);
@@ -120,10 +116,10 @@ std::string format_real(float value) {
 }
 
 std::string format_real(float value, std::string_view format) {
-    std::string_view f = trim(format);
+    std::string_view f = ::text::trim(format);
     if (!f.empty() && f.front() == '(') f.remove_prefix(1);
     if (!f.empty() && f.back() == ')') f.remove_suffix(1);
-    f = trim(f);
+    f = ::text::trim(f);
     if (f.empty() || special_text(value)) return format_real(value);
     char kind = char(std::toupper(static_cast<unsigned char>(f.front())));
     f.remove_prefix(1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 #include "gui/kit.h"
 #include "testing/scratch.h"
@@ -32,6 +33,7 @@ TEST(files, open_seek_read_and_delete) {
     EXPECT_EQ(got, 2);
     ifileread(-5, buffer, 16, got);
     EXPECT_EQ(got, 0);
+    ifileclose(handle);
 
     int missing = 0;
     ifileopen(std::string(templ) + "/none", missing, 0);
@@ -42,6 +44,43 @@ TEST(files, open_seek_read_and_delete) {
     iosdeletefile(padded);
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
     iosdeletefile(path);  // already gone: silent
+}
+
+// The kit's table of open files is small: a file that is never closed takes a
+// handle for good, a closed one gives it back and reads nothing more.
+TEST(files, close_gives_the_handle_back) {
+    const testing_support::scratch_dir scratch("gui_file_close");
+    const std::string path = scratch.str() + "/data.bin";
+    std::ofstream(path, std::ios::binary) << "0123";
+
+    std::vector<int> handles;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int h = 0;
+        ifileopen(path, h, 0);
+        if (h < 0) break;
+        handles.push_back(h);
+    }
+    ASSERT_FALSE(handles.empty());
+    ASSERT_LT(handles.size(), 100u);  // the table is full: the next open fails
+
+    const int freed = handles[handles.size() / 2];
+    ifileclose(freed);
+    char buffer[4] = {};
+    std::int64_t got = -1;
+    ifileread(freed, buffer, 4, got);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(ifileposition(freed), -1);
+    ifileclose(freed);  // twice: silent
+    ifileclose(0);
+
+    int again = 0;
+    ifileopen(path, again, 0);
+    EXPECT_EQ(again, freed);
+    for (int h : handles) ifileclose(h);
+    int after = 0;
+    ifileopen(path, after, 0);
+    EXPECT_GT(after, 0);
+    ifileclose(after);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ int main() {
     wdialogload(q::plots_dialog);
     q::initial();
     wdialogshow(990, 700, 0, 2);
-    wgrtextfont(103);
+    wgrtextfont(gui::font_times);
 
     const int n = v::record_count;
     struct plot {

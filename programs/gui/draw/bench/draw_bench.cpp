@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         long bytes = 0;
         for (int run = 0; run < 3; ++run) {
             gui::detail::shutdown_drawing();
-            wgrtextfont(103);
+            wgrtextfont(gui::font_times);
             int bitmap = 0;
             wbitmapcreate(bitmap, 800, 800);
             igrselect(2, bitmap);

@@ -245,7 +245,7 @@ TEST_F(Draw, HistogramBarReachesItsRow) {
     const int b = canvas(100, 100);
     ipgarea(0.1f, 0.1f, 0.9f, 0.9f);
     ipgnewplot1(1, 1, 4, 8);
-    ipgstyle(1, 2, 0, 0, 223, 223);  // solid black bars
+    ipgstyle(1, 2, 0, 0, gui::palette_black, gui::palette_black);  // solid black bars
     ipgunits(0, 0, 4, 10);
     const float counts[] = {5, 10, 0, 2.5f};
     ipghistogram(counts);
@@ -298,7 +298,7 @@ TEST_F(Draw, SmoothCurvePassesThroughItsPoints) {
     ipgarea(0, 0, 1, 1);
     ipgnewplot1(6, 1, 5, 128);
     ipgunits(0, 0, 4, 4);
-    ipgstyle(1, 0, 0, 0, 223, 223);
+    ipgstyle(1, 0, 0, 0, gui::palette_black, gui::palette_black);
     const float x[] = {0, 1, 2, 3, 4}, y[] = {0, 3, 1, 4, 2};
     ipgxypairs(x, y);
     for (int i = 1; i < 4; ++i) {
@@ -370,7 +370,7 @@ TEST_F(Draw, DataClipsToThePlotAreaUnlessToldGraphics) {
         ipgnewplot1(6, 1, 2);
         if (graphics) ipgcliprectangle("G");
         ipgunits(0, 0, 1, 1);
-        ipgstyle(1, 0, 0, 0, 223, 223);
+        ipgstyle(1, 0, 0, 0, gui::palette_black, gui::palette_black);
         const float x[] = {0, 2}, y[] = {0.5f, 0.5f};  // runs out to the right
         ipgxypairs(x, y);
         EXPECT_FALSE(white(pixel(b, 50, 50)));
@@ -383,7 +383,7 @@ TEST_F(Draw, LegendKeysOutsideTheGraphicsAreaAreClipped) {
     igrarea(0, 0, 1, 0.5f);
     ipgnewplot1(6, 1, 0);
     ipgcliprectangle("G");
-    ipgstyle(1, 0, 3, 0, 223, 223);
+    ipgstyle(1, 0, 3, 0, gui::palette_black, gui::palette_black);
     ipgkeysingle(1, 0.1f, 1.02f, "hidden");
     EXPECT_EQ(non_white(b), 0);
     ipgkeysingle(1, 0.1f, 0.5f, "shown");
@@ -537,7 +537,7 @@ TEST_F(Draw, ContourPlotDrawsTheRingAtItsRadius) {
     ipgarea(0, 0, 1, 1);
     const std::vector<float> grid = radial_grid(41, 20);
     ipgnewplot2(8, 1, 41, 41);
-    ipgstyle(1, 0, 0, 0, 223, 223);
+    ipgstyle(1, 0, 0, 0, gui::palette_black, gui::palette_black);
     ipgunits(0, 0, 41, 41);
     const float level = 10;
     ipgcontour2(grid.data(), 41, 41, &level);
@@ -571,7 +571,7 @@ TEST_F(Draw, ContourLevelsThatDoNotRiseDrawNothing) {
 void fill_black() {
     ipgarea(0, 0, 1, 1);
     ipgnewplot1(1, 1, 1, 8);
-    ipgstyle(1, 2, 0, 0, 223, 223);
+    ipgstyle(1, 2, 0, 0, gui::palette_black, gui::palette_black);
     ipgunits(0, 0, 1, 1);
     const float one = 1;
     ipghistogram(&one);
