@@ -86,6 +86,9 @@ struct plot_state {
     // settled by the plot's first drawing and kept to its end.
     bool left_settled = false;
     double left_give = 0;
+    // Distance of a turned left label's inner edge from the plot area, layout
+    // units; -1 while none is drawn. The left scale's numbers keep clear of it.
+    double left_label_inner = -1;
     // The largest give so far of each left edge and width of the plot area:
     // plots stacked on one another keep their frames aligned, and a label
     // keeps its size from plot to plot.
@@ -124,6 +127,7 @@ void begin_plot(int type, int sets, int points, int style) {
     p.title_pos = p.xlabel_pos = p.ylabel_pos = -1;
     p.clip_to_graphics = false;
     p.reach_bottom = p.reach_top = p.reach_left = p.reach_right = 0;
+    p.left_label_inner = -1;
     p.left_settled = false;
     p.left_give = 0;
 }
@@ -460,8 +464,20 @@ scale_plan plan_scale(const geometry& g, side s, bool numbers) {
 // Distance of the numbers' near edge from the row.
 double number_offset(const geometry& g, side s, const scale_plan& plan, bool outward_ticks) {
     const axis_settings& a = horizontal(s) ? plot().x : plot().y;
-    const double gap = a.scale_pos * (horizontal(s) ? g.em : 0.5 * g.em) + 0.15 * g.em;
-    return (outward_ticks ? plan.tick_len : 0) + gap;
+    const double unit = horizontal(s) ? g.em : 0.5 * g.em;
+    const double ticks = outward_ticks ? plan.tick_len : 0;
+    const double offset = ticks + a.scale_pos * unit + 0.15 * g.em;
+    const double label = plot().left_label_inner;
+    if (s != side::left || label < 0) return offset;
+    // A turned label drawn before the scale was placed clear of the numbers
+    // as the settings then gave them; a wider gap asked for since would set
+    // the numbers onto it, so the gap narrows as far as the default one.
+    double across = 0;
+    for (const scale_tick& t : plan.ticks)
+        if (t.numbered) across = std::max(across, number_size(g, t.number).width);
+    const double allowed = label - 0.35 * g.em - across - (g.area.x0 - plan.row);
+    const double narrowest = ticks + axis_settings{}.scale_pos * unit + 0.15 * g.em;
+    return offset <= allowed ? offset : std::max(allowed, narrowest);
 }
 
 // How far a scale reaches beyond the plot area's edge on its side.
@@ -667,6 +683,7 @@ void place_text(text_place where, std::string_view raw, std::string_view options
                                             std::max(g.graphics.y0 + 0.5 * length, g.graphics.y1 - 0.5 * length));
                 draw_text(text, x, y, 0.5, 0.5, 90, style, g.graphics);
                 p.reach_left = std::max(p.reach_left, d + 0.5 * thickness);
+                p.left_label_inner = d - 0.5 * thickness;
             } else {
                 const text_style style = fitting(text, g.text(), std::max(margin - clear, 0.0));
                 const double thickness = measure_text(text, style).width;

@@ -429,6 +429,40 @@ TEST_F(Draw, TurnedLeftLabelKeepsClearOfTheNumbers) {
     }
 }
 
+// A label drawn before the program widens the gap to the numbers was placed
+// for the narrower gap: the numbers keep clear of it all the same (two plots
+// stacked as in the symmetry-per-cycle window, angles of six characters).
+TEST_F(Draw, NumbersKeepClearOfALabelDrawnBeforeTheirGapWidened) {
+    for (const float top : {-165.7f, 6.0f}) {
+        SCOPED_TRACE(top);
+        const int label = canvas(660, 440);
+        ipgnewplot1(6, 1, 12, 0, 1);
+        ipgunits(0, top - 0.7f, 12, top);
+        ipgarea(0.1f, 0.55f, 0.65f, 0.9f);
+        wgrtextfont(std::nullopt, std::nullopt, 0.0133f, 0.04f);
+        ipgtitlepos(0.6f);
+        ipgtitle("delta theta", "C");
+        ipgylabelpos(0.8f);
+        ipgylabelleft("Angle", "C9");
+        const int numbers = canvas(660, 440);
+        ipgytickpos(1.0f, -1.0f);
+        ipgyscalepos(1.5f);
+        ipgyscaleleft("NT");
+        int label_ink = 0, number_ink = 0, shared = 0;
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 66; ++x) {
+                number_ink += !white(pixel(numbers, x, y));
+                if (white(pixel(label, x, y))) continue;
+                ++label_ink;
+                for (int dx = -3; dx <= 3; ++dx)
+                    if (x + dx >= 0 && !white(pixel(numbers, x + dx, y))) ++shared;
+            }
+        EXPECT_GT(label_ink, 50);
+        EXPECT_GT(number_ink, 50);
+        EXPECT_EQ(shared, 0);
+    }
+}
+
 // Four-digit counts with two decimals leave the label no room beside the
 // numbers: the plot area gives way and the label keeps the size it has with
 // narrow numbers, which is no smaller than the numbers' own. The frame and
