@@ -22,8 +22,9 @@ endfunction()
 # (scripts/xvfb-test), driven by the shell functions of
 # programs/gui/tests/xdriver.sh. The script gets the driver, the
 # window-manager close request and the server wrapper through the
-# environment, beside any variables given. Labelled x11: only these tests are run again when they fail
-# (scripts/test), since a loaded machine can drop an X event.
+# environment, beside any variables given. Labelled x11: only these tests
+# are run again when they fail (scripts/test), since a loaded machine can
+# drop an X event.
 function(helix_add_x_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCRIPT" "ARGS;ENVIRONMENT")
   set(xvfb_test ${CMAKE_SOURCE_DIR}/scripts/xvfb-test)
