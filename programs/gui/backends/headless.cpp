@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "gui/detail.h"
-#include "gui/frame/file_dialog.h"
+#include "gui/frame/file_dialog_controller.h"
 #include "gui/frame/kit_state.h"
 #include "gui/resource.h"
 
@@ -254,18 +254,29 @@ public:
         return buttons == 0 ? true : a.yes;  // an OK box has only OK
     }
 
+    // The dialog is built and listed as on the screen; the script's answer
+    // is what the user ended with, taken as chosen.
     std::optional<std::string> select_file(const frame::file_request& request) override {
+        std::unique_ptr<frame::dialog> model = frame::file_dialog_controller::build(request);
+        if (!model) model = std::make_unique<frame::dialog>();
+        struct view final : frame::file_dialog_view {
+            void field_changed(frame::field&) override {}
+            bool ask(int, int, int, std::string_view, std::string_view) override { return false; }
+        } shown;
+        frame::file_dialog_controller controller(*model, request, shown);
+        controller.start();
         const action& a = take("a file dialog answer");
         if (a.kind == action::file_cancel) {
+            controller.press(frame::file_fields::cancel);
             log("file cancel");
             return std::nullopt;
         }
         if (a.kind != action::file_answer)
             fail("the program shows file dialog \"" + request.title + "\" but the script's next action is " +
                  describe(a));
-        std::string path = filedlg::normalise(a.text);
-        log("file answer " + path);
-        return path;
+        controller.accept(a.text);
+        log("file answer " + *controller.result());
+        return controller.result();
     }
 };
 

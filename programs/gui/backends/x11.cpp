@@ -37,7 +37,7 @@
 
 #include "gui/detail.h"
 #include "gui/frame/backends.h"
-#include "gui/frame/file_dialog.h"
+#include "gui/frame/file_dialog_controller.h"
 #include "gui/frame/images.h"
 #include "gui/frame/placement.h"
 #include "gui/frame/resource_tables.h"
@@ -1019,104 +1019,30 @@ public:
     // [File dialog]
     // =======================================================================
     std::optional<std::string> select_file(const file_request& request) override {
-        std::unique_ptr<dialog> model = build_dialog(32110);
+        std::unique_ptr<dialog> model = file_dialog_controller::build(request);
         if (!model) return std::nullopt;
-        model->title = request.title;
-        model->modal = true;
-        if (field* ok = model->find(1)) ok->text = "OK";
-
-        std::vector<filedlg::filter_entry> filters = filedlg::parse_filter(request.filter);
-        std::size_t chosen_filter = 0;
-        std::string directory = filedlg::start_directory(request.initial);
-        filedlg::listing listed;
-        std::optional<std::string> result;
-        bool done = false;
-
-        if (field* combo = model->find(1003)) {
-            for (const auto& e : filters) combo->items.push_back(e.description);
-            combo->selection = 0;
-        }
-        if (field* name = model->find(1002)) {
-            std::string initial = request.initial;
-            std::size_t slash = initial.rfind('/');
-            name->text = slash == std::string::npos ? initial : initial.substr(slash + 1);
-        }
-
         dialog_native* d = create_dialog(*model, true);
-        auto set = [&](int id, auto&& change) {
-            if (field* f = model->find(id)) {
-                change(*f);
-                show_field(*d, *f);
+
+        struct view final : file_dialog_view {
+            x11_backend& backend;
+            dialog_native& native;
+            view(x11_backend& b, dialog_native& n) : backend(b), native(n) {}
+            void field_changed(field& f) override { backend.show_field(native, f); }
+            bool ask(int buttons, int icon, int default_button, std::string_view text,
+                     std::string_view title) override {
+                return backend.message_box(buttons, icon, default_button, text, title);
             }
-        };
-        auto relist = [&]() {
-            listed = filedlg::list_directory(directory, filters[chosen_filter]);
-            set(1008, [&](field& f) { f.text = directory; });
-            set(1001, [&](field& f) {
-                f.items.clear();
-                for (const auto& dir : listed.directories) f.items.push_back(dir + "/");
-                for (const auto& file : listed.files) f.items.push_back(file);
-                f.selection = -1;
-            });
-        };
-        auto press_ok = [&]() {
-            std::string typed = model->find(1002) ? model->find(1002)->text : std::string();
-            filedlg::ok_decision decision = filedlg::decide_ok(directory, typed, request.flags);
-            switch (decision.kind) {
-            case filedlg::ok_decision::nothing:
-                break;
-            case filedlg::ok_decision::enter:
-                directory = decision.path;
-                set(1002, [](field& f) { f.text.clear(); });
-                relist();
-                break;
-            case filedlg::ok_decision::missing:
-                message_box(0, 1, 1, filedlg::missing_text(decision.path), request.title);
-                break;
-            case filedlg::ok_decision::confirm:
-                if (!message_box(3, 2, 2, filedlg::replace_text(decision.path), request.title)) break;
-                [[fallthrough]];
-            case filedlg::ok_decision::accept:
-                result = decision.path;
-                done = true;
-                break;
-            }
-        };
-        d->on_button = [&](int id) {
-            if (id == 1) press_ok();
-            if (id == 2) done = true;
-            if (id == 32103) {
-                directory = filedlg::parent_directory(directory);
-                relist();
-            }
-        };
-        d->on_list = [&](int, int index, bool double_click) {
-            int dirs = int(listed.directories.size());
-            if (index < 0) return;
-            if (index < dirs) {
-                if (double_click) {
-                    directory = filedlg::join(directory, listed.directories[std::size_t(index)]);
-                    relist();
-                }
-                return;
-            }
-            if (index - dirs < int(listed.files.size())) {
-                std::string name = listed.files[std::size_t(index - dirs)];
-                set(1002, [&](field& f) { f.text = name; });
-                if (double_click) press_ok();
-            }
-        };
-        d->on_combo = [&](int, int index) {
-            if (index >= 0 && index < int(filters.size())) {
-                chosen_filter = std::size_t(index);
-                relist();
-            }
-        };
-        relist();
+        } shown(*this, *d);
+        file_dialog_controller controller(*model, request, shown);
+        d->on_button = [&](int id) { controller.press(id); };
+        d->on_list = [&](int, int index, bool double_click) { controller.choose_item(index, double_click); };
+        d->on_combo = [&](int, int index) { controller.choose_filter(index); };
+        controller.start();
         place_dialog(*d, -1, -1);
         XtManageChild(d->board);
-        if (field_widgets* fw = d->find(1002)) XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
-        while (!done) XtAppProcessEvent(app, XtIMAll);
+        if (field_widgets* fw = d->find(file_fields::name)) XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        while (!controller.done()) XtAppProcessEvent(app, XtIMAll);
+        std::optional<std::string> result = controller.result();
         destroy_dialog(*model);
         XFlush(dpy);
         return result;
