@@ -78,6 +78,9 @@ struct draw_state {
 draw_state& state();
 // The hooks the frame registered; they outlive shutdown_drawing.
 const gui::detail::drawing_hooks& hooks();
+// The handle holds a bitmap / a window with a backing surface.
+bool valid_bitmap(int bitmap);
+bool valid_window(int window);
 // The frame opened the window and has not closed it.
 bool window_open(int window);
 // One line through the log hook.

@@ -1,8 +1,8 @@
 // Drawing targets: off-screen bitmaps, the windows' backing surfaces, the
-// target selection, the basic-graphics settings and the PostScript capture.
+// target selection, the basic-graphics settings and the PostScript capture
+// (the state they share is in state.cpp).
 //
 // Index
-//   [state]      the one draw_state and the current target
 //   [windows]    the frame's hooks: backing surfaces, views, shutdown
 //   [bitmaps]    wbitmapcreate, wbitmapput, wbitmapview, igrselect
 //   [graphics]   windowclear, igrarea, igrareaclear, igrunits, colour, font
@@ -25,32 +25,7 @@
 
 namespace gui::draw {
 
-// ===========================================================================
-// [state]
-// ===========================================================================
-draw_state& state() {
-    static draw_state s;
-    return s;
-}
-
 namespace {
-gui::detail::drawing_hooks registered_hooks;
-}  // namespace
-
-const gui::detail::drawing_hooks& hooks() { return registered_hooks; }
-
-void log_event(std::string_view line) {
-    if (registered_hooks.log) registered_hooks.log(line);
-}
-
-namespace {
-
-bool valid_bitmap(int h) {
-    return h >= 1 && h <= gui::max_bitmaps && state().bitmaps[std::size_t(h)].surface;
-}
-bool valid_window(int h) {
-    return h >= 0 && h <= max_windows && state().windows[std::size_t(h)].backing;
-}
 
 cairo_surface_t* white_surface(int width, int height) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -87,31 +62,6 @@ int acting_window() {
 
 }  // namespace
 
-bool window_open(int window) { return valid_window(window) && state().windows[std::size_t(window)].open; }
-
-cairo_surface_t* target_surface() {
-    const draw_state& st = state();
-    switch (st.kind) {
-        case target_kind::bitmap:
-            return valid_bitmap(st.handle) ? st.bitmaps[std::size_t(st.handle)].surface : nullptr;
-        case target_kind::window:
-            return valid_window(st.handle) ? st.windows[std::size_t(st.handle)].backing : nullptr;
-        default: return nullptr;
-    }
-}
-
-void mark_changed(cairo_surface_t* surface) {
-    cairo_surface_mark_dirty(surface);
-    draw_state& st = state();
-    for (int w = 0; w <= max_windows; ++w) {
-        const window_slot& slot = st.windows[std::size_t(w)];
-        if (!slot.backing) continue;
-        if (slot.backing == surface ||
-            (slot.viewed_bitmap && st.bitmaps[std::size_t(slot.viewed_bitmap)].surface == surface))
-            st.dirty[std::size_t(w)] = true;
-    }
-}
-
 }  // namespace gui::draw
 
 using namespace gui::draw;
@@ -145,8 +95,6 @@ void on_window_close(int window, bool keep_picture) {
 }
 
 void on_current_window(int window) { state().current_window = window; }
-
-void set_drawing_hooks(const drawing_hooks& hooks) { registered_hooks = hooks; }
 
 cairo_surface_t* window_picture(int window) {
     if (!valid_window(window)) return nullptr;
