@@ -21,7 +21,7 @@ std::vector<filter_entry> parse_filter(std::string_view filter) {
         start = bar + 1;
     }
     // Trailing blanks after the last bar are the fixed-width padding.
-    while (!parts.empty() && parts.back().find_first_not_of(' ') == std::string::npos) parts.pop_back();
+    while (!parts.empty() && text::trim(parts.back()).empty()) parts.pop_back();
 
     std::vector<filter_entry> entries;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
