@@ -3,10 +3,9 @@
 # to draw each of the twelve plots on screen (its bitmap) and into the
 # PostScript spool file. Each should stay well under a second.
 #
-#   bench/alignment_plots.sh [build folder]   (default build-quorandels-bench, Release)
+#   bench/alignment_plots.sh          (builds into build-bench/, Release)
 set -e
 cd "$(dirname "$0")/.."
-dir=${1:-build-quorandels-bench}
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" -j 4 --target quorandels_bench >/dev/null
-"$dir/programs/quorandels/duvrem/quorandels_bench" | grep -v '^ [0-9]'
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j "$(nproc)" --target quorandels_bench >/dev/null
+build-bench/bench/quorandels_bench | grep -v '^ [0-9]'

@@ -4,14 +4,13 @@
 # several runs, beside the I/O floor (copying the input file to the output
 # path) measured in the same loop.
 #
-#   bench/gaveron.sh [runs]        (default 5; build folder: $BUILD or build)
+#   bench/gaveron.sh [runs]        (default 5; builds into build-bench/, Release)
 set -e
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-build=${BUILD:-build}
-cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target gaveron_long make_helix >/dev/null
-bin=$build/programs/gaveron
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j "$(nproc)" --target gaveron_long make_helix >/dev/null
+bin=build-bench/programs/gaveron
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -5,14 +5,9 @@
 # (about 3.7 billion comparisons; that check takes a while). Pass
 # --fast-only to time the search alone.
 #
-#   bench/reconstitution.sh [build-folder] [--fast-only]
+#   bench/reconstitution.sh [--fast-only]   (builds into build-bench/, Release)
 set -e
 cd "$(dirname "$0")/.."
-dir=build
-case "$1" in
-  ""|--*) ;;
-  *) dir=$1; shift ;;
-esac
-cmake -S . -B "$dir" >/dev/null
-cmake --build "$dir" -j 4 --target brodemix_bench >/dev/null
-exec "$dir/programs/brodemix/new/brodemix_bench" "$@"
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j "$(nproc)" --target brodemix_bench >/dev/null
+exec build-bench/bench/brodemix_bench "$@"

@@ -8,20 +8,15 @@
 # last bit (all four scans on the small volumes, the first scan on the large
 # ones, whose plain loops take a while). Pass --quick to skip the check.
 #
-#   bench/search.sh [build-folder] [--quick]
+#   bench/search.sh [--quick]   (builds into build-bench/, Release)
 set -e
 cd "$(dirname "$0")/.."
-dir=build
-case "$1" in
-  ""|--*) ;;
-  *) dir=$1; shift ;;
-esac
 small=all
 large=first
 if [ "$1" = --quick ]; then small=none; large=none; fi
-cmake -S . -B "$dir" >/dev/null
-cmake --build "$dir" -j 4 --target tunbraxel_bench >/dev/null
-bench=$dir/programs/tunbraxel/tunbraxel_bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j "$(nproc)" --target tunbraxel_bench >/dev/null
+bench=build-bench/bench/tunbraxel_bench
 #                                   name      M   R   S  A/px outer  phi    z
 $bench --repeat 5 --verify $small   small-2A 100 200 100 2    100    40    10
 $bench --repeat 5 --verify $small   small-4A 100 200 100 4    200    166.7 28

@@ -33,3 +33,16 @@ function(helix_add_x_test name)
                   XDRIVER_WM_CLOSE=$<TARGET_FILE:gui_wm_close> XDRIVER_XVFB=${xvfb_test} ${arg_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS x11 ENVIRONMENT "${environment}")
 endfunction()
+
+# helix_add_bench(<name> SOURCE <bench/name_bench.cpp> LIBRARIES <lib>...)
+#
+# A timing driver, <name>_bench, kept beside what it times as
+# bench/<name>_bench.cpp and built into the bench/ folder of the build, where
+# the scripts under bench/ (which build into build-bench/, Release) run it.
+# Not a test: timings belong to the scripts, not to ctest.
+function(helix_add_bench name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE" "LIBRARIES")
+  add_executable(${name}_bench ${arg_SOURCE})
+  target_link_libraries(${name}_bench PRIVATE ${arg_LIBRARIES})
+  set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
