@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "gaveron/volume_io.h"
 #include "spider/document.h"
+#include "spider/header.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ bool write_volume(const char* path, int samples, int rows, int slices, const std
     bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
     for (float x : v) {
         unsigned char b[4];
-        std::uint32_t w;
-        std::memcpy(&w, &x, 4);
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(w >> (24 - 8 * i));
+        spider::header::put_word(b, x);
         ok = ok && std::fwrite(b, 1, 4, f) == 4;
     }
     return std::fclose(f) == 0 && ok;

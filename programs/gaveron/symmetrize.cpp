@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "spider/header.h"
 #include "spider/text_format.h"
 
 namespace gaveron {
@@ -73,13 +74,13 @@ namespace {
 // so the bilinear reads that follow stay within a few hundred kilobytes.
 void gather_section(const volume_shape& shape, const volume_view& view, int j, float* section) {
     const unsigned char* record = view.data + view.first + view.row_stride * (j - 1);
-    const bool swap = view.big_endian != (std::endian::native == std::endian::big);
+    const bool swap = view.big_endian && std::endian::native != std::endian::big;
     for (int k = 0; k < shape.slices; ++k, record += view.slice_stride) {
         float* into = section + std::int64_t{shape.samples} * k;
         std::memcpy(into, record, 4 * std::size_t(shape.samples));
         if (swap)
             for (int i = 0; i < shape.samples; ++i)
-                into[i] = std::bit_cast<float>(__builtin_bswap32(std::bit_cast<std::uint32_t>(into[i])));
+                into[i] = std::bit_cast<float>(spider::header::big_endian(std::bit_cast<std::uint32_t>(into[i])));
     }
 }
 

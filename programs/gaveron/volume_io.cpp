@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "spider/header.h"
 #include "spider/text_format.h"
 
 namespace gaveron {
@@ -23,36 +24,12 @@ namespace gaveron {
 // ---------------------------------------------------------------------------
 namespace {
 
-std::uint32_t to_big(std::uint32_t w) {
-    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(w);
-    return w;
-}
+namespace header = spider::header;
 
+// Reals between the file's byte order and the host's, in place.
 void reverse_words(float* values, std::int64_t count) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (std::int64_t i = 0; i < count; ++i)
-            values[i] = std::bit_cast<float>(__builtin_bswap32(std::bit_cast<std::uint32_t>(values[i])));
-    }
-}
-
-void put_word(unsigned char* at, float value) {
-    const std::uint32_t w = to_big(std::bit_cast<std::uint32_t>(value));
-    std::memcpy(at, &w, 4);
-}
-
-float get_word(const unsigned char* at) {
-    std::uint32_t w;
-    std::memcpy(&w, at, 4);
-    return std::bit_cast<float>(to_big(w));
-}
-
-// A header count: the real truncated toward zero, saturating where no int
-// holds it (the checks then refuse it).
-int count_of(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
+    for (std::int64_t i = 0; i < count; ++i)
+        values[i] = std::bit_cast<float>(header::big_endian(std::bit_cast<std::uint32_t>(values[i])));
 }
 
 bool read_fully(int fd, void* into, std::int64_t bytes, std::int64_t offset) {
@@ -126,7 +103,7 @@ int open_input(const std::string& path, std::string& error) {
 // ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
-bool read_input_header(const std::string& path, input_header& header, std::string& error) {
+bool read_input_header(const std::string& path, input_header& h, std::string& error) {
     const int fd = open_input(path, error);
     if (fd < 0) return false;
     fd_closer closer{fd};
@@ -135,19 +112,19 @@ bool read_input_header(const std::string& path, input_header& header, std::strin
         error = "cannot read input volume \"" + path + "\": " + std::strerror(errno);
         return false;
     }
-    unsigned char words[100];
+    unsigned char words[header::offset(26)];  // words 1 to 25
     if (!read_fully(fd, words, sizeof words, 0)) {
         error = "input volume \"" + path + "\" is too short for a SPIDER header";
         return false;
     }
-    auto word = [&](int n) { return count_of(get_word(words + 4 * (n - 1))); };
-    header.slice_count = word(1);
-    header.row_count = word(2);
-    header.sample_count = word(12);
-    header.header_records = word(13);
-    header.header_bytes = word(22);
-    header.record_bytes = word(23);
-    header.file_bytes = st.st_size;
+    auto word = [&](int n) { return header::count_of(header::get_word(words + header::offset(n))); };
+    h.slice_count = word(header::slice_count);
+    h.row_count = word(header::row_count);
+    h.sample_count = word(header::sample_count);
+    h.header_records = word(header::header_records);
+    h.header_bytes = word(header::header_bytes);
+    h.record_bytes = word(header::record_bytes);
+    h.file_bytes = st.st_size;
     return true;
 }
 
@@ -292,25 +269,24 @@ std::string creation_time(const std::tm& when) {
 
 std::vector<unsigned char> header_records(int sample_count, int row_count, int slice_count,
                                           const statistics& stats, const std::tm& when) {
-    const int records = 256 / sample_count + (256 % sample_count != 0 ? 1 : 0);
+    const int records = header::records_for(sample_count);
     std::vector<unsigned char> bytes(std::size_t(4) * sample_count * records, 0);
-    auto word = [&](int n, float value) { put_word(bytes.data() + 4 * (n - 1), value); };
-    word(1, static_cast<float>(slice_count));
-    word(2, static_cast<float>(row_count));
-    word(5, 3.0f);
-    word(6, 1.0f);
-    word(7, stats.maximum);
-    word(8, stats.minimum);
-    word(9, stats.mean);
-    word(10, stats.sigma);
-    word(12, static_cast<float>(sample_count));
-    word(13, static_cast<float>(records));
-    word(22, static_cast<float>(4 * std::int64_t{sample_count} * records));
-    word(23, static_cast<float>(4 * std::int64_t{sample_count}));
-    // Text goes in reading order, one character per byte.
+    auto word = [&](int n, float value) { header::put_word(bytes.data() + header::offset(n), value); };
+    word(header::slice_count, static_cast<float>(slice_count));
+    word(header::row_count, static_cast<float>(row_count));
+    word(header::form, static_cast<float>(header::volume_form));
+    word(header::minmax_set, 1.0f);
+    word(header::maximum, stats.maximum);
+    word(header::minimum, stats.minimum);
+    word(header::mean, stats.mean);
+    word(header::sigma, stats.sigma);
+    word(header::sample_count, static_cast<float>(sample_count));
+    word(header::header_records, static_cast<float>(records));
+    word(header::header_bytes, static_cast<float>(4 * std::int64_t{sample_count} * records));
+    word(header::record_bytes, static_cast<float>(4 * std::int64_t{sample_count}));
     const std::string date = creation_date(when), time = creation_time(when);
-    std::memcpy(bytes.data() + 844, date.data(), 12);
-    std::memcpy(bytes.data() + 856, time.data(), 8);
+    std::memcpy(bytes.data() + header::date_offset, date.data(), header::date_length);
+    std::memcpy(bytes.data() + header::time_offset, time.data(), header::time_length);
     return bytes;
 }
 
@@ -462,8 +438,7 @@ bool volume_writer::open(const std::string& path, int sample_count, int row_coun
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     const std::string pattern = folder + "." + base + ".XXXXXX";
-    header_bytes_ =
-        4 * std::int64_t{sample_count} * (256 / sample_count + (256 % sample_count != 0 ? 1 : 0));
+    header_bytes_ = 4 * std::int64_t{sample_count} * header::records_for(sample_count);
 
     int fd = -1, why = 0;
     if (!(exists && sticky_forbids(folder, st))) {
@@ -531,7 +506,7 @@ void volume_writer::add(const float* values, std::int64_t count) {
     if (failure_ != 0) return;
     if (held_) {
         const std::int64_t n = std::min(count, (held_bytes_ - held_used_) / 4);
-        for (std::int64_t i = 0; i < n; ++i) put_word(held_.get() + held_used_ + 4 * i, values[i]);
+        for (std::int64_t i = 0; i < n; ++i) header::put_word(held_.get() + held_used_ + 4 * i, values[i]);
         held_used_ += 4 * n;
         return;
     }
@@ -540,7 +515,7 @@ void volume_writer::add(const float* values, std::int64_t count) {
     for (std::int64_t done = 0; done < count; done += chunk) {
         const std::int64_t n = std::min(chunk, count - done);
         for (std::int64_t i = 0; i < n; ++i)
-            buffer_[i] = std::bit_cast<float>(to_big(std::bit_cast<std::uint32_t>(values[done + i])));
+            buffer_[i] = std::bit_cast<float>(header::big_endian(std::bit_cast<std::uint32_t>(values[done + i])));
         errno = 0;
         if (!write_fully(fd_, buffer_.data(), 4 * n)) {
             failure_ = errno ? errno : EIO;

@@ -10,33 +10,25 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "spider/header.h"
 #include "spider/text_format.h"
 
 namespace spider {
 
 namespace {
 
+// A header word of a buffer already in host order (after the two swaps).
 float word(const unsigned char* buffer, int number) {
     float value;
-    std::memcpy(&value, buffer + 4 * (number - 1), 4);
+    std::memcpy(&value, buffer + header::offset(number), 4);
     return value;
 }
 
-// A header count: the real truncated toward zero. Values no int can hold
-// (and NaN) saturate instead of invoking undefined conversion; the checks
-// then refuse them.
-int count_of(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
-}
+using header::count_of;
 
 }  // namespace
 
@@ -115,13 +107,13 @@ void swap_bytes2(unsigned char* buffer, std::int64_t size) {
 void read_spider_header(const unsigned char* buffer, int& sample_count, int& row_count,
                         int& slice_count, int& header_bytes, float& minimum, float& maximum,
                         int& minmax_flag) {
-    slice_count = count_of(word(buffer, 1));
-    row_count = count_of(word(buffer, 2));
-    sample_count = count_of(word(buffer, 12));
-    header_bytes = count_of(word(buffer, 22));
-    maximum = word(buffer, 7);
-    minimum = word(buffer, 8);
-    minmax_flag = count_of(word(buffer, 6)) != 0 ? 1 : 0;
+    slice_count = count_of(word(buffer, header::slice_count));
+    row_count = count_of(word(buffer, header::row_count));
+    sample_count = count_of(word(buffer, header::sample_count));
+    header_bytes = count_of(word(buffer, header::header_bytes));
+    maximum = word(buffer, header::maximum);
+    minimum = word(buffer, header::minimum);
+    minmax_flag = count_of(word(buffer, header::minmax_set)) != 0 ? 1 : 0;
 }
 
 void read_spider_toreal(std::int64_t /*size*/, int sample_count, int row_count, int slice_count,

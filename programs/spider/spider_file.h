@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "spider/header.h"
+
 namespace spider {
 
 enum class status {
@@ -29,7 +31,7 @@ enum class status {
 const char* describe(status s);
 
 // Bytes a file needs before its header can be read (words 1 to 22).
-constexpr std::int64_t minimum_file_bytes = 88;
+constexpr std::int64_t minimum_file_bytes = header::offset(header::header_bytes) + 4;
 
 struct file_handle {
     int fd = -1;

@@ -12,9 +12,10 @@ bool write_spider_volume(const std::string& path, const volume_spec& spec) {
     std::vector<unsigned char> bytes = testing_support::spider_volume_header(spec.samples, spec.rows, spec.slices);
     const std::size_t header_bytes = bytes.size();
     const std::size_t voxels = static_cast<std::size_t>(spec.samples) * spec.rows * spec.slices;
-    put_be(bytes, 4 * 5, spec.minmax_flag);
-    put_be(bytes, 4 * 6, spec.header_max);
-    put_be(bytes, 4 * 7, spec.header_min);
+    namespace header = spider::header;
+    put_be(bytes, header::offset(header::minmax_set), spec.minmax_flag);
+    put_be(bytes, header::offset(header::maximum), spec.header_max);
+    put_be(bytes, header::offset(header::minimum), spec.header_min);
 
     if (spec.sparse) {
         if (!testing_support::write_bytes(path, bytes)) return false;
