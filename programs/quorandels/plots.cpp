@@ -353,7 +353,6 @@ void xanglesplot(int record_count, values x_shifts, values rotation_angles, int 
                  point_count(record_count), x_shifts, rotation_angles, false);
 }
 
-#if !QUORANDELS_EARLIER
 void yanglesplot(int record_count, values y_shifts, values rotation_angles, int print_flag) {
     plot_target target{.printing = print_flag != 0};
     prepare_hard_copy();
@@ -362,7 +361,6 @@ void yanglesplot(int record_count, values y_shifts, values rotation_angles, int 
     draw_scatter(target, {"y-shift vs. angle", "Y-shift (pixels)", "Rotation degrees"}, bounds,
                  point_count(record_count), y_shifts, rotation_angles, false);
 }
-#endif
 
 void angleccplot(int record_count, values rotation_angles, values correlation_coefficients, int print_flag) {
     plot_target target{.printing = print_flag != 0};

@@ -27,9 +27,8 @@ void freqplot(int record_count, values reference_numbers, int print_flag);
 // Scatter plots.
 void xyscatter(int record_count, values x_shifts, values y_shifts, int print_flag);
 void xanglesplot(int record_count, values x_shifts, values rotation_angles, int print_flag);
-#if !QUORANDELS_EARLIER
+// Offered only where the configuration has_yshift_angle.
 void yanglesplot(int record_count, values y_shifts, values rotation_angles, int print_flag);
-#endif
 void angleccplot(int record_count, values rotation_angles, values correlation_coefficients, int print_flag);
 void ccvsrefplot(int record_count, values reference_numbers, values correlation_coefficients, int print_flag);
 void refdxplot(int record_count, values reference_numbers, values x_shifts, int print_flag);

@@ -97,9 +97,9 @@ void processbutton(int identifier, int& quit_flag) {
             ccvsrefplot(n, v::reference_numbers, v::correlation_coefficients, print_flag);
             break;
         case total_shift_button: totalshift(n, v::x_shifts, v::y_shifts, print_flag); break;
-#if !QUORANDELS_EARLIER
-        case yshift_angle_button: yanglesplot(n, v::y_shifts, v::rotation_angles, print_flag); break;
-#endif
+        case yshift_angle_button:
+            if (active.has_yshift_angle) yanglesplot(n, v::y_shifts, v::rotation_angles, print_flag);
+            break;
         default: break;
     }
 

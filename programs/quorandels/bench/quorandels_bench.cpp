@@ -87,6 +87,7 @@ int main() {
     struct plot {
         const char* name;
         std::function<void(int)> draw;
+        bool offered = true;
     };
     const std::vector<plot> plots{
         {"xshiftplot", [&](int p) { q::xshiftplot(n, v::x_shifts, p); }},
@@ -97,9 +98,8 @@ int main() {
         {"freqplot", [&](int p) { q::freqplot(n, v::reference_numbers, p); }},
         {"xyscatter", [&](int p) { q::xyscatter(n, v::x_shifts, v::y_shifts, p); }},
         {"xanglesplot", [&](int p) { q::xanglesplot(n, v::x_shifts, v::rotation_angles, p); }},
-#if !QUORANDELS_EARLIER
-        {"yanglesplot", [&](int p) { q::yanglesplot(n, v::y_shifts, v::rotation_angles, p); }},
-#endif
+        {"yanglesplot", [&](int p) { q::yanglesplot(n, v::y_shifts, v::rotation_angles, p); },
+         q::active.has_yshift_angle},
         {"angleccplot", [&](int p) { q::angleccplot(n, v::rotation_angles, v::correlation_coefficients, p); }},
         {"ccvsrefplot", [&](int p) { q::ccvsrefplot(n, v::reference_numbers, v::correlation_coefficients, p); }},
         {"refdxplot", [&](int p) { q::refdxplot(n, v::reference_numbers, v::x_shifts, p); }},
@@ -107,6 +107,7 @@ int main() {
 
     double worst = read_ms;
     for (const plot& p : plots) {
+        if (!p.offered) continue;
         const double screen = milliseconds_of([&] { p.draw(0); });
         for (int w = 1; w <= gui::max_child_windows; ++w) windowclosechild(w);
         const double print = milliseconds_of([&] { p.draw(1); });
