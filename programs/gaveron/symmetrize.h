@@ -81,6 +81,12 @@ struct polar_plan {
 };
 polar_plan plan_polar(const volume_shape& shape, const polar_grid& grid);
 
+// tunbraxel's `work` (tunbraxel/core.cpp) is the sibling of this
+// resampling: the same polar sampling and bilinear weights, but in double
+// precision with one rounding per stored value, where this one rounds every
+// product and sum to a 4-byte real. Each program's results are fixed to the
+// bit in its own arithmetic, so the two stay separate.
+//
 // Row j of P(r, t, j), ring fastest: element (r - inner_ring) + rings x (t - 1).
 // Only the samples inside the cross-section are written; the caller zeroes
 // a row once, and the others stay 0 in every row made into it. section is

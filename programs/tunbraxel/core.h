@@ -60,6 +60,12 @@ enum class grid_problem {
 grid_problem derive_grid(float pixel_size, float inner_radius, float outer_radius, int row_count,
                          polar_grid& grid);
 
+// gaveron's polar_row (gaveron/symmetrize.cpp) is the sibling of this
+// resampling: the same polar sampling and bilinear weights, but every product
+// and sum a 4-byte real, where this one computes in double and rounds once
+// per stored value. Each program's results are fixed to the bit in its own
+// arithmetic, so the two stay separate.
+//
 // Resamples every cross-section (a row of V) onto the polar grid. B is the
 // (slice, sample, row) transpose of V; P(ring, angle, row), rings fastest,
 // gets rings x angular_samples x row_count values. Points outside a
