@@ -20,17 +20,16 @@ endfunction()
 #
 # An end-to-end run of a real program on its own virtual X server
 # (scripts/xvfb-test), driven by the shell functions of
-# programs/gui/tests/xdriver.sh. The script gets the driver, the
-# window-manager close request and the server wrapper through the
-# environment, beside any variables given. Labelled x11: only these tests
+# programs/gui/tests/xdriver.sh. The script gets the driver and the
+# window-manager close request through the environment, beside any
+# variables given. Labelled x11: only these tests
 # are run again when they fail (scripts/test), since a loaded machine can
 # drop an X event.
 function(helix_add_x_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCRIPT" "ARGS;ENVIRONMENT")
-  set(xvfb_test ${CMAKE_SOURCE_DIR}/scripts/xvfb-test)
-  add_test(NAME ${name} COMMAND ${xvfb_test} sh ${arg_SCRIPT} ${arg_ARGS})
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-test sh ${arg_SCRIPT} ${arg_ARGS})
   set(environment XDRIVER=${CMAKE_SOURCE_DIR}/programs/gui/tests/xdriver.sh
-                  XDRIVER_WM_CLOSE=$<TARGET_FILE:gui_wm_close> XDRIVER_XVFB=${xvfb_test} ${arg_ENVIRONMENT})
+                  XDRIVER_WM_CLOSE=$<TARGET_FILE:gui_wm_close> ${arg_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS x11 ENVIRONMENT "${environment}")
 endfunction()
 

@@ -53,7 +53,6 @@ public:
     // read once a program writes to it: when none holds it open, open waits
     // up to writer_wait_ms for one to come, then refuses it.
     bool open(std::string_view path);
-    bool is_open() const { return file_ != nullptr; }
     void close();
     // Why open or the last read failed ("No such file or directory", "line 3
     // is longer than 65536 characters"); empty while nothing failed.

@@ -9,7 +9,7 @@ probe=$1
 e2e_name="gui e2e"
 # shellcheck source-path=SCRIPTDIR source=xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
-begin "$@"
+begin
 launch "$probe"
 
 step "the dialog appears"

@@ -1,10 +1,10 @@
 # Shared mechanics of the end-to-end tests. Each test runs one real program on
 # a private X server without a window manager and drives it with real X
 # events through xdotool. A test sources this file from the path in XDRIVER
-# (set by the test's registration), names itself in e2e_name, calls `begin`
-# with its own arguments, writes its fixtures into the scratch directory,
-# starts the program with `launch` and names each step with `step`, so that
-# a failure says where it happened and shows what the program printed.
+# (set by the test's registration), names itself in e2e_name, calls `begin`,
+# writes its fixtures into the scratch directory, starts the program with
+# `launch` and names each step with `step`, so that a failure says where it
+# happened and shows what the program printed.
 #
 # Every wait is on a condition and gives up after XDRIVER_TIMEOUT seconds
 # (30 by default): generous, because a loaded CI machine can be slow to map a
@@ -22,20 +22,10 @@ _display_opens() {
     xdotool getdisplaygeometry > /dev/null 2>&1
 }
 
-# begin "$@": checks the display, then makes a scratch directory in $dir,
-# entered and removed at the end. Started side by side, "xvfb-run -a" now and
-# then hands a test the display of another run's server, whose cookie is not
-# the test's; no wait mends that, so the test starts over once or twice on a
-# server of its own, through the wrapper in XDRIVER_XVFB.
+# begin: checks the display, then makes a scratch directory in $dir,
+# entered and removed at the end.
 begin() {
     if ! poll_for 2 _display_opens; then
-        _attempt=${XDRIVER_ATTEMPT:-1}
-        if [ -n "${XDRIVER_XVFB:-}" ] && [ "$_attempt" -lt 3 ]; then
-            echo "$e2e_name: cannot open the display ${DISPLAY:-}; starting over on a new server"
-            XDRIVER_ATTEMPT=$((_attempt + 1))
-            export XDRIVER_ATTEMPT
-            exec "$XDRIVER_XVFB" sh "$0" "$@"
-        fi
         echo "$e2e_name: cannot open the display ${DISPLAY:-}"
         exit 1
     fi

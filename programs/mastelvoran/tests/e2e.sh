@@ -11,7 +11,7 @@ make_volume=$2
 e2e_name="mastelvoran e2e"
 # shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
-begin "$@"
+begin
 "$make_volume" "$dir/volume.dat" || fail "cannot write the volume"
 
 # "lp" must never reach a printer: SHELL records the command and keeps a copy

@@ -13,7 +13,7 @@ configuration=$2
 e2e_name="quorandels e2e ($configuration)"
 # shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
-begin "$@"
+begin
 
 # The same records in fixed columns, which both configurations read; the
 # current one skips two header lines, the earlier one.

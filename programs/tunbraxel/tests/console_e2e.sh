@@ -9,7 +9,7 @@ tunbraxel=$1
 e2e_name="tunbraxel console e2e"
 # shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
-begin "$@"
+begin
 
 # The 16 x 24 x 16 volume of zeros of e2e.sh.
 {

@@ -12,7 +12,7 @@ tunbraxel=$1
 e2e_name="tunbraxel e2e"
 # shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
-begin "$@"
+begin
 
 # A 16 x 24 x 16 volume of zeros: 16 header records of 64 bytes, words 1
 # (slices), 2 (rows), 5 (type), 12 (samples), 13, 22 and 23 set.

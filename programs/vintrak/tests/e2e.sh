@@ -10,7 +10,7 @@ vintrak=$1
 e2e_name="vintrak e2e"
 # shellcheck source-path=SCRIPTDIR source=../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
-begin "$@"
+begin
 
 mkdir bin
 cat > bin/lp <<'LP'

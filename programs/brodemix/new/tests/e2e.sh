@@ -14,7 +14,7 @@ brodemix=$1
 e2e_name="brodemix e2e"
 # shellcheck source-path=SCRIPTDIR source=../../../gui/tests/xdriver.sh
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
-begin "$@"
+begin
 
 printf ' ; angles\n1 3 0.0 92.0 0.0\n2 3 0.0 200.0 0.0\n3 3 0.0 -3.0 0.0\n' > angles.dat
 printf 'fr\n; template\nen d\n' > template.txt
