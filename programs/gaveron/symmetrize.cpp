@@ -80,7 +80,7 @@ void gather_section(const volume_shape& shape, const volume_view& view, int j, f
         std::memcpy(into, record, 4 * std::size_t(shape.samples));
         if (swap)
             for (int i = 0; i < shape.samples; ++i)
-                into[i] = std::bit_cast<float>(spider::header::big_endian(std::bit_cast<std::uint32_t>(into[i])));
+                into[i] = spider::header::big_endian(into[i]);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -29,7 +28,7 @@ namespace header = spider::header;
 // Reals between the file's byte order and the host's, in place.
 void reverse_words(float* values, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i)
-        values[i] = std::bit_cast<float>(header::big_endian(std::bit_cast<std::uint32_t>(values[i])));
+        values[i] = header::big_endian(values[i]);
 }
 
 bool read_fully(int fd, void* into, std::int64_t bytes, std::int64_t offset) {
@@ -515,7 +514,7 @@ void volume_writer::add(const float* values, std::int64_t count) {
     for (std::int64_t done = 0; done < count; done += chunk) {
         const std::int64_t n = std::min(chunk, count - done);
         for (std::int64_t i = 0; i < n; ++i)
-            buffer_[i] = std::bit_cast<float>(header::big_endian(std::bit_cast<std::uint32_t>(values[done + i])));
+            buffer_[i] = header::big_endian(values[done + i]);
         errno = 0;
         if (!write_fully(fd_, buffer_.data(), 4 * n)) {
             failure_ = errno ? errno : EIO;

@@ -55,10 +55,13 @@ inline int count_of(float value) {
     return static_cast<int>(value);
 }
 
-// One word between host order and the file's big-endian order.
+// One word between host order and the file's big-endian order, either way.
 inline std::uint32_t big_endian(std::uint32_t word) {
     if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(word);
     return word;
+}
+inline float big_endian(float value) {
+    return std::bit_cast<float>(big_endian(std::bit_cast<std::uint32_t>(value)));
 }
 inline float get_word(const unsigned char* at) {
     std::uint32_t word;
