@@ -1,4 +1,5 @@
-# The two kinds of test of this project, registered one way each.
+# The two kinds of test of this project and its timing drivers, each
+# registered one way.
 
 # helix_add_gtest(<target> PREFIX <prefix> SOURCES <file>... LIBRARIES <lib>...)
 #
@@ -22,9 +23,8 @@ endfunction()
 # (scripts/xvfb-test), driven by the shell functions of
 # programs/gui/tests/xdriver.sh. The script gets the driver and the
 # window-manager close request through the environment, beside any
-# variables given. Labelled x11: only these tests
-# are run again when they fail (scripts/test), since a loaded machine can
-# drop an X event.
+# variables given. Labelled x11: only these tests are run again when they
+# fail (scripts/test), since a loaded machine can drop an X event.
 function(helix_add_x_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCRIPT" "ARGS;ENVIRONMENT")
   add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-test sh ${arg_SCRIPT} ${arg_ARGS})
