@@ -198,6 +198,23 @@ click_at() {  # click_at WINDOW UX UY UW UH: a click at that point
     xdotool click 1
 }
 
+# new_box: a message box is shown that answer_box has not answered yet.
+# answer_box: Return takes the default button of the next such box. Boxes
+# may have no title to look for, so the wait is for a shown message-box
+# shell of the kit ("box_popup") that is not the one answered last.
+_answered_box=
+new_box() {
+    _box=$(xdotool search --onlyvisible --classname '^box_popup$' 2>/dev/null | tail -n 1)
+    [ -n "$_box" ] && [ "$_box" != "$_answered_box" ]
+}
+answer_box() {
+    poll new_box || fail "no message box"
+    settle "$_box" || fail "the message box did not settle"
+    at "$_box" 1 1 2 2
+    xdotool key Return
+    _answered_box=$_box
+}
+
 erase() {  # erase N: N characters before the end of the focused field
     _keys=End
     _n=0

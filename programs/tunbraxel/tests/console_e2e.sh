@@ -31,19 +31,6 @@ reader=$!
 env SHELL="$dir/shell" "$tunbraxel" > "$dir/pipe" 2> "$dir/err" &
 pid=$!
 
-answered=
-new_box() {
-    box=$(xdotool search --onlyvisible --classname '^box_popup$' 2>/dev/null | tail -n 1)
-    [ -n "$box" ] && [ "$box" != "$answered" ]
-}
-answer_box() {
-    poll new_box || fail "no message box"
-    settle "$box" || fail "the message box did not settle"
-    at "$box" 1 1 2 2
-    xdotool key Return
-    answered=$box
-}
-
 step "the main dialog appears"
 main=$(window "tunbraxel - Graphical helical search") || fail "the dialog never appeared"
 

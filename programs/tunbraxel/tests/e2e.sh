@@ -31,23 +31,7 @@ begin
 record_shell
 launch env SHELL="$dir/shell" sh -c 'ulimit -v "$0" && exec "$1"' "${E2E_ADDRESS_LIMIT:-unlimited}" "$tunbraxel"
 
-# answer_box: Return takes a message box's default button (No for "Print?",
-# OK for the result). The "Print?" boxes have no title to look for, so the
-# wait is for a shown message-box shell of the kit ("box_popup") that is
-# not the one answered last.
-answered=
-new_box() {
-    box=$(xdotool search --onlyvisible --classname '^box_popup$' 2>/dev/null | tail -n 1)
-    [ -n "$box" ] && [ "$box" != "$answered" ]
-}
-answer_box() {
-    poll new_box || fail "no message box"
-    settle "$box" || fail "the message box did not settle"
-    at "$box" 1 1 2 2
-    xdotool key Return
-    answered=$box
-}
-
+# answer_box takes the default button: No for "Print?", OK for the result.
 step "the main dialog appears"
 main=$(window "tunbraxel - Graphical helical search") || fail "the dialog never appeared"
 
