@@ -72,16 +72,15 @@ const char* file_kind(mode_t mode) {
     return "not a plain file";
 }
 
-// The input opened for reading. Without O_NONBLOCK a FIFO with no writer
-// would block the open itself for ever; anything but a regular file is
-// refused before it is read.
-int open_input(const std::string& path, std::string& error) {
+// The input opened for reading, its status in st. Without O_NONBLOCK a FIFO
+// with no writer would block the open itself for ever; anything but a
+// regular file is refused before it is read.
+int open_input(const std::string& path, struct stat& st, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open input volume \"" + path + "\": " + std::strerror(errno);
         return -1;
     }
-    struct stat st;
     if (::fstat(fd, &st) != 0) {
         error = "cannot read input volume \"" + path + "\": " + std::strerror(errno);
         ::close(fd);
@@ -103,14 +102,10 @@ int open_input(const std::string& path, std::string& error) {
 // Reading
 // ---------------------------------------------------------------------------
 bool read_input_header(const std::string& path, input_header& h, std::string& error) {
-    const int fd = open_input(path, error);
+    struct stat st;
+    const int fd = open_input(path, st, error);
     if (fd < 0) return false;
     fd_closer closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        error = "cannot read input volume \"" + path + "\": " + std::strerror(errno);
-        return false;
-    }
     unsigned char words[header::offset(26)];  // words 1 to 25
     if (!read_fully(fd, words, sizeof words, 0)) {
         error = "input volume \"" + path + "\" is too short for a SPIDER header";
@@ -153,7 +148,8 @@ input_volume::~input_volume() {
 }
 
 bool input_volume::open(const input_header& h, const std::string& path, std::string& error) {
-    const int fd = open_input(path, error);
+    struct stat st;
+    const int fd = open_input(path, st, error);
     if (fd < 0) return false;
     fd_closer closer{fd};
     // Only the bytes the records need are read; check_input made sure the
