@@ -466,7 +466,8 @@ double number_offset(const geometry& g, side s, const scale_plan& plan, bool out
     const axis_settings& a = horizontal(s) ? plot().x : plot().y;
     const double unit = horizontal(s) ? g.em : 0.5 * g.em;
     const double ticks = outward_ticks ? plan.tick_len : 0;
-    const double offset = ticks + a.scale_pos * unit + 0.15 * g.em;
+    auto offset_for = [&](float scale_pos) { return ticks + scale_pos * unit + 0.15 * g.em; };
+    const double offset = offset_for(a.scale_pos);
     const double label = plot().left_label_inner;
     if (s != side::left || label < 0) return offset;
     // A turned label drawn before the scale was placed clear of the numbers
@@ -476,7 +477,7 @@ double number_offset(const geometry& g, side s, const scale_plan& plan, bool out
     for (const scale_tick& t : plan.ticks)
         if (t.numbered) across = std::max(across, number_size(g, t.number).width);
     const double allowed = label - 0.35 * g.em - across - (g.area.x0 - plan.row);
-    const double narrowest = ticks + axis_settings{}.scale_pos * unit + 0.15 * g.em;
+    const double narrowest = offset_for(axis_settings{}.scale_pos);
     return offset <= allowed ? offset : std::max(allowed, narrowest);
 }
 
