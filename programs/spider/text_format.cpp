@@ -132,17 +132,15 @@ std::string padded(std::string_view value, std::size_t width) {
     return out;
 }
 
-std::string_view trim_right(std::string_view value) {
-    std::size_t end = value.size();
-    while (end > 0 && (value[end - 1] == ' ' || value[end - 1] == '\t')) --end;
-    return value.substr(0, end);
+std::string_view trim_right(std::string_view value, std::string_view drop) {
+    const std::size_t last = value.find_last_not_of(drop);
+    return last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);
 }
 
-std::string_view trim(std::string_view value) {
-    value = trim_right(value);
-    std::size_t start = 0;
-    while (start < value.size() && (value[start] == ' ' || value[start] == '\t')) ++start;
-    return value.substr(start);
+std::string_view trim(std::string_view value, std::string_view drop) {
+    value = trim_right(value, drop);
+    const std::size_t first = value.find_first_not_of(drop);
+    return first == std::string_view::npos ? std::string_view{} : value.substr(first);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,9 +17,17 @@ std::string fixed_field(double value, int width, int decimals);
 
 // Blank-padded text of exactly width characters (longer texts are cut).
 std::string padded(std::string_view value, std::size_t width);
-// Text without trailing (and, for trim, leading) blanks.
-std::string_view trim_right(std::string_view value);
-std::string_view trim(std::string_view value);
+// What the trims drop: blanks and tabs unless told otherwise; the padding
+// of a fixed-width field (blanks only, or with the NULs a C string leaves);
+// the white space around a typed number.
+inline constexpr std::string_view blanks_and_tabs = " \t";
+inline constexpr std::string_view blanks = " ";
+inline constexpr std::string_view blanks_and_nuls{" \0", 2};
+inline constexpr std::string_view white_space = " \t\n\v\f\r";
+
+// Text without trailing (and, for trim, leading) characters of drop.
+std::string_view trim_right(std::string_view value, std::string_view drop = blanks_and_tabs);
+std::string_view trim(std::string_view value, std::string_view drop = blanks_and_tabs);
 
 // The interactive programs' console form of a 4-byte real: nine significant
 // digits, fixed with the point for 0.1 <= |v| < 1e9 ("3.50000000"),

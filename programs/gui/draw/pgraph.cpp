@@ -327,7 +327,7 @@ void ipgylabelpos(float position) {
 }
 
 void ipgcliprectangle(std::string_view which) {
-    const std::string_view w = ::text::trim_right(which);
+    const std::string_view w = ::text::trim_right(which, ::text::blanks);
     plot().clip_to_graphics = !w.empty() && (w[0] == 'G' || w[0] == 'g');
 }
 
@@ -649,7 +649,7 @@ text_style fitting(std::string_view text, text_style style, double room) {
 enum class text_place { title, bottom_label, top_label, left_label };
 
 void place_text(text_place where, std::string_view raw, std::string_view options) {
-    const std::string_view text = ::text::trim_right(raw);
+    const std::string_view text = ::text::trim_right(raw, ::text::blanks);
     if (text.empty()) return;
     geometry g;
     if (!current_geometry(g)) return;
@@ -1060,5 +1060,5 @@ void ipgkeysingle(int set, float x, float y, std::string_view text) {
             paint_markers(style.marker, {kx + 0.5 * sample, ky}, style.marker_colour, clip);
         }
     }
-    draw_text(::text::trim_right(text), kx + sample + 0.5 * g.em, ky, 0, 0.5, 0, g.text(), clip);
+    draw_text(::text::trim_right(text, ::text::blanks), kx + sample + 0.5 * g.em, ky, 0, 0.5, 0, g.text(), clip);
 }

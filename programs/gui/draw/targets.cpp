@@ -365,7 +365,7 @@ void igrhardcopyoptions(int option, int value) {
 }
 
 void igrhardcopy(std::string_view name_or_option) {
-    const std::string_view name = text::trim(name_or_option);
+    const std::string_view name = text::trim(name_or_option, text::blanks);
     draw_state& st = state();
     if (name == "S" || name == "s") {
         if (!st.hardcopy.open) return;

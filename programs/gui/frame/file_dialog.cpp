@@ -21,7 +21,7 @@ std::vector<filter_entry> parse_filter(std::string_view filter) {
         start = bar + 1;
     }
     // Trailing blanks after the last bar are the fixed-width padding.
-    while (!parts.empty() && text::trim(parts.back()).empty()) parts.pop_back();
+    while (!parts.empty() && text::trim(parts.back(), text::blanks).empty()) parts.pop_back();
 
     std::vector<filter_entry> entries;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
@@ -31,7 +31,7 @@ std::vector<filter_entry> parse_filter(std::string_view filter) {
         while (from <= p.size()) {
             std::size_t semi = p.find(';', from);
             if (semi == std::string_view::npos) semi = p.size();
-            std::string pattern(text::trim(p.substr(from, semi - from)));
+            std::string pattern(text::trim(p.substr(from, semi - from), text::blanks));
             if (!pattern.empty()) e.patterns.push_back(pattern);
             from = semi + 1;
         }
@@ -121,7 +121,7 @@ std::string join(const std::string& directory, std::string_view typed) {
 
 ok_decision decide_ok(const std::string& directory, std::string_view typed, int flags) {
     // Only surrounding blanks go; blanks inside a name are part of it.
-    const std::string name(text::trim(typed));
+    const std::string name(text::trim(typed, text::blanks));
     if (name.empty()) return {ok_decision::nothing, {}};
     std::string path = join(directory, name);
     if (is_directory(path)) return {ok_decision::enter, path};

@@ -13,7 +13,7 @@
 namespace {
 
 // Callers pass fixed-width, blank-padded names.
-std::string file_path(std::string_view path) { return std::string(text::trim_right(path)); }
+std::string file_path(std::string_view path) { return std::string(text::trim_right(path, text::blanks_and_nuls)); }
 
 constexpr int max_open_files = 32;
 std::array<std::FILE*, max_open_files + 1> open_files{};  // [1..32]

@@ -20,7 +20,7 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::optional<int> parse_integer(std::string_view text) {
-    text = ::text::trim(text);
+    text = ::text::trim(text, ::text::white_space);
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -38,7 +38,7 @@ std::optional<int> parse_integer(std::string_view text) {
 }
 
 std::optional<float> parse_real(std::string_view text) {
-    text = ::text::trim(text);
+    text = ::text::trim(text, ::text::white_space);
     // Check the shape first: strtod alone would also take "inf", "nan" and
     // hexadecimal forms, which no user types into a number field.
     std::string s(text);
@@ -116,10 +116,10 @@ std::string format_real(float value) {
 }
 
 std::string format_real(float value, std::string_view format) {
-    std::string_view f = ::text::trim(format);
+    std::string_view f = ::text::trim(format, ::text::white_space);
     if (!f.empty() && f.front() == '(') f.remove_prefix(1);
     if (!f.empty() && f.back() == ')') f.remove_suffix(1);
-    f = ::text::trim(f);
+    f = ::text::trim(f, ::text::white_space);
     if (f.empty() || special_text(value)) return format_real(value);
     char kind = char(std::toupper(static_cast<unsigned char>(f.front())));
     f.remove_prefix(1);
