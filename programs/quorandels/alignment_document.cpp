@@ -45,18 +45,15 @@ read_result read_alignment_document(std::string_view path, const configuration& 
                                     const alignment_arrays& arrays) {
     read_result result;
     spider::document_reader reader;
-    // The reader reports a lack of memory as a failed read; it is no fault
-    // of the document, so it leaves as the exception it was.
-    auto memory_check = [&reader] {
-        if (reader.out_of_memory()) throw std::bad_alloc();
-    };
+    // A lack of memory is no fault of the document: it leaves as the
+    // exception it was (throw_if_out_of_memory).
     if (!reader.open(path)) {
-        memory_check();
+        reader.throw_if_out_of_memory();
         result.outcome = read_outcome::cannot_open;
         return result;
     }
     if (!reader.skip_header(config.header_lines, spider::header_skip::text_item)) {
-        memory_check();
+        reader.throw_if_out_of_memory();
         result.outcome = read_outcome::header_cut;
         result.reason = reader.failure();
         return result;
@@ -77,7 +74,7 @@ read_result read_alignment_document(std::string_view path, const configuration& 
             break;
         }
         if (status == spider::read_status::bad_value) {
-            memory_check();
+            reader.throw_if_out_of_memory();
             result.outcome = read_outcome::bad_value;
             result.reason = reader.failure();
             result.bad_record = result.record_count + 1;

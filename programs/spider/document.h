@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ public:
     // The last failure was a lack of memory: no fault of the document, so
     // the caller may refuse the read without blaming the file.
     bool out_of_memory() const { return failure_ == out_of_memory_text; }
+    // For callers that handle a lack of memory where they handle their own:
+    // the failure turned back into the std::bad_alloc it was.
+    void throw_if_out_of_memory() const {
+        if (out_of_memory()) throw std::bad_alloc();
+    }
     int writer_wait_ms = 10000;
 
     // false when the file ends during the skip.

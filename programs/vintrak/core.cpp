@@ -18,18 +18,15 @@ document_read read_symmetry_document(std::string_view path, float* keys, float* 
                                            value_kind::real};
     document_read result;
     spider::document_reader reader;
-    // The reader reports a lack of memory as a failed read; it is no fault
-    // of the document, so it leaves as the exception it was.
-    auto memory_check = [&reader] {
-        if (reader.out_of_memory()) throw std::bad_alloc();
-    };
+    // A lack of memory is no fault of the document: it leaves as the
+    // exception it was (throw_if_out_of_memory).
     if (!reader.open(path)) {
-        memory_check();
+        reader.throw_if_out_of_memory();
         result.status = read_status::cannot_open;
         return result;
     }
     if (!reader.skip_header(1, spider::header_skip::whole_line)) {
-        memory_check();
+        reader.throw_if_out_of_memory();
         result.status = read_status::no_header;
         result.reason = reader.failure();
         return result;
@@ -46,7 +43,7 @@ document_read read_symmetry_document(std::string_view path, float* keys, float* 
             break;
         }
         if (status == spider::read_status::bad_value) {
-            memory_check();
+            reader.throw_if_out_of_memory();
             result.status = read_status::bad_value;
             result.reason = reader.failure();
             result.bad_record = result.records + 1;

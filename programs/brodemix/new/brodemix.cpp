@@ -165,17 +165,14 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
     // a read that runs out of memory leaves the module data as it was. The
     // reader reports a lack of memory as a failed read; it is no fault of
     // the document, so it is refused with a message and the program goes on.
-    auto memory_check = [] {
-        if (angles_document.out_of_memory()) throw std::bad_alloc();
-    };
     std::vector<float> angles;
     try {
         if (!angles_document.open(path)) {
-            memory_check();
+            angles_document.throw_if_out_of_memory();
             stop_with("brodemix: cannot open angles document " + path);
         }
         if (!angles_document.skip_header(1, spider::header_skip::text_item)) {
-            memory_check();
+            angles_document.throw_if_out_of_memory();
             stop_with("brodemix: angles document " + path +
                       (angles_document.failure().empty() ? " ends before its header line"
                                                          : ": " + angles_document.failure()));
@@ -189,7 +186,7 @@ void open_angles(int& record_count, std::span<float, segment_capacity> segment_a
                 break;
             }
             if (status == spider::read_status::bad_value) {
-                memory_check();
+                angles_document.throw_if_out_of_memory();
                 // A line too long or a failed read is no bad number: the
                 // reader's reason names it.
                 if (!angles_document.failure().empty())
