@@ -86,7 +86,7 @@ public:
         for (const step& s : steps) {
             if (name != s.name) continue;
             frame::field* f = d.find(d.focus);
-            if (f && f->state == 1 && (f->option & rc::option_spinner) && f->kind != rc::string_field)
+            if (f && f->state == 1 && f->is_spinner())
                 frame::step_spinner(*f, s.direction, s.large);
             return;
         }

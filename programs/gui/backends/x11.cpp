@@ -565,7 +565,7 @@ public:
         case rc::real_field:
         case rc::double_field:
         case rc::string_field: {
-            bool spinner = (f.option & rc::option_spinner) && f.kind != rc::string_field;
+            bool spinner = f.is_spinner();
             Dimension arrow = spinner ? Dimension(std::max(8, h * 3 / 4)) : Dimension(0);
             place(x, y, Dimension(std::max(1, w - arrow)), h);
             // Narrow margins: the resource sizes fields for the value alone,

@@ -172,8 +172,9 @@ bool current_geometry(geometry& g) {
     if (!p.left_settled) {
         // A contour map keeps its area: its frame is the section's shape.
         p.left_settled = true;
-        p.left_give = p.type == 8 ? 0 : left_label_shortfall(g);
+        p.left_give = 0;
         if (p.type != 8) {
+            p.left_give = left_label_shortfall(g);
             auto kept = std::find_if(p.gives.begin(), p.gives.end(),
                                      [&](const plot_state::area_give& a) { return a.x1 == p.ax1 && a.x2 == p.ax2; });
             if (kept == p.gives.end()) kept = p.gives.insert(p.gives.end(), {p.ax1, p.ax2, 0.0});
@@ -666,7 +667,8 @@ void place_text(text_place where, std::string_view raw, std::string_view options
             const double margin = g.area.x0 - g.graphics.x0;
             if (turned) {
                 const text_style style = fitting(text, g.text(), g.graphics.height());
-                double thickness = measure_text(text, style).height;
+                const text_size size = measure_text(text, style);
+                double thickness = size.height;
                 double d = text_distance(p.ylabel_pos, margin, clear, thickness, g.em);
                 double x = g.area.x0 - d;
                 const double room = margin - clear;  // between the numbers and the edge
@@ -679,7 +681,7 @@ void place_text(text_place where, std::string_view raw, std::string_view options
                     thickness = ink.height;
                     x = g.area.x0 - d + ink.rise;  // turned: the text's up is leftwards
                 }
-                const double length = measure_text(text, style).width;
+                const double length = size.width;
                 const double y = std::clamp(centre_y, g.graphics.y0 + 0.5 * length,
                                             std::max(g.graphics.y0 + 0.5 * length, g.graphics.y1 - 0.5 * length));
                 draw_text(text, x, y, 0.5, 0.5, 90, style, g.graphics);

@@ -80,6 +80,8 @@ bool field::is_default_button() const {
     return kind == rc::push_button && (style & rc::style_default_button);
 }
 
+bool field::is_spinner() const { return (option & rc::option_spinner) && kind != rc::string_field; }
+
 bool field::takes_text() const {
     bool read_only = kind == rc::string_field && (style & rc::style_read_only);
     return !read_only && (kind == rc::string_field || kind == rc::integer_field ||

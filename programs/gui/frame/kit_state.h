@@ -36,6 +36,7 @@ struct field {
 
     bool is_default_button() const;
     bool takes_text() const;  // the user can type into it
+    bool is_spinner() const;  // a numeric field with arrows that step it
 };
 
 struct dialog {
