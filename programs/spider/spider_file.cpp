@@ -154,6 +154,11 @@ status check_volume(std::int64_t size, int sample_count, int row_count, int slic
 }
 
 status load_volume(std::string_view path, float* volume, std::int64_t capacity, volume_info& info) {
+    return load_volume(path, capacity, [volume](std::int64_t) { return volume; }, info);
+}
+
+status load_volume(std::string_view path, std::int64_t capacity,
+                   const std::function<float*(std::int64_t voxels)>& take, volume_info& info) {
     file_handle handle;
     std::int64_t size = 0;
     open_spider(path, handle, size);
@@ -177,6 +182,7 @@ status load_volume(std::string_view path, float* volume, std::int64_t capacity, 
     const status checked =
         check_volume(size, h.sample_count, h.row_count, h.slice_count, h.header_bytes, capacity);
     if (checked != status::ok) return checked;
+    float* const volume = take(std::int64_t{h.sample_count} * h.row_count * h.slice_count);
 
     // Bytes after the last voxel are never used, so they are not read. The
     // header values checked above are the ones used, whatever the second

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,5 +72,10 @@ struct volume_info {
     int minmax_flag = 0;
 };
 status load_volume(std::string_view path, float* volume, std::int64_t capacity, volume_info& info);
+// The same load for a caller that sizes its array to the volume: take is
+// asked for the array (of the given number of floats) only once the header
+// has passed its checks; what it throws leaves the load.
+status load_volume(std::string_view path, std::int64_t capacity,
+                   const std::function<float*(std::int64_t voxels)>& take, volume_info& info);
 
 }  // namespace spider

@@ -10,7 +10,6 @@
 
 #include "tunbraxel/tunbraxel.h"
 
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -144,34 +143,6 @@ void processbutton(int identifier, int& quit_flag, float& pixel_size) {
 // ===========================================================================
 // [open]
 // ===========================================================================
-namespace {
-
-// The voxel count the file's header gives, when the load would accept it;
-// 0 otherwise (the load then says why it refuses the file). Read before the
-// load so that V and B can be taken at the volume's size.
-std::int64_t voxels_announced(std::string_view path) {
-    spider::file_handle handle;
-    std::int64_t size = 0;
-    spider::open_spider(path, handle, size);
-    if (handle.fd < 0) return 0;
-    unsigned char head[spider::minimum_file_bytes];
-    const bool read = size >= spider::minimum_file_bytes &&
-                      ::pread(handle.fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
-    ::close(handle.fd);
-    if (!read) return 0;
-    spider::swap_bytes1(head, sizeof head);
-    spider::swap_bytes2(head, sizeof head);
-    spider::volume_info h;
-    spider::read_spider_header(head, h.sample_count, h.row_count, h.slice_count, h.header_bytes, h.minimum,
-                               h.maximum, h.minmax_flag);
-    if (spider::check_volume(size, h.sample_count, h.row_count, h.slice_count, h.header_bytes,
-                             volume_capacity) != spider::status::ok)
-        return 0;
-    return std::int64_t{h.sample_count} * h.row_count * h.slice_count;
-}
-
-}  // namespace
-
 void open(work_area& volume, work_area& transposed, int& sample_count, int& row_count, int& slice_count) {
     using variables::file_name;
     const std::string filter =
@@ -189,13 +160,16 @@ void open(work_area& volume, work_area& transposed, int& sample_count, int& row_
     spider::status status = spider::status::ok;
     work_area new_volume, new_transposed;
     try {
-        const std::int64_t voxels = voxels_announced(path);
-        if (voxels > 0) {
-            new_volume = take_area(voxels);
-            new_transposed = take_area(voxels);
-        }
-        // Without areas (capacity 0) the load only finds what is wrong.
-        status = spider::load_volume(path, new_volume.get(), new_volume.size, info);
+        // V and B are taken at the volume's size, once its header is known
+        // to be good.
+        status = spider::load_volume(
+            path, volume_capacity,
+            [&](std::int64_t voxels) {
+                new_volume = take_area(voxels);
+                new_transposed = take_area(voxels);
+                return new_volume.get();
+            },
+            info);
     } catch (const std::bad_alloc&) {
         error_box("Volume not loaded: not enough memory to hold it.");
         return;
