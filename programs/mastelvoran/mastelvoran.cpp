@@ -317,12 +317,11 @@ void plot(const float* spider_volume, int sample_count, int row_count, int slice
                 variables::save_pending = 1;
                 const std::string filter = text::padded("Postscript files (*.ps)|*.ps|", 256);
                 file_name.assign(variables::file_name_width, ' ');
+                // A path longer than the 256 columns comes back whole (the
+                // dialog only pads a shorter one): cut, the next drawing
+                // would be saved under a name nobody chose. The label only
+                // ever shows its first 68 columns.
                 wselectfile2(filter, 3, file_name, "Save File");
-                // A path longer than the 256 columns is kept whole: cut, the
-                // next drawing would be saved under a name nobody chose. The
-                // label only ever shows its first 68 columns.
-                if (file_name.size() < variables::file_name_width)
-                    file_name.resize(variables::file_name_width, ' ');
                 break;
             }
             case cancel_button:

@@ -81,14 +81,6 @@ void reset_variables() {
 
 std::string trimmed_file_name() { return std::string(text::trim_right(variables::file_name)); }
 
-// A file dialog hands back a path of any length; file_name keeps at least 256
-// characters, blank padded, and a longer path whole: cut, it would name a
-// file nobody chose.
-void fix_file_name_width() {
-    if (variables::file_name.size() < variables::file_name_width)
-        variables::file_name.resize(variables::file_name_width, ' ');
-}
-
 }  // namespace
 
 // ===========================================================================
@@ -146,8 +138,9 @@ void processbutton(int identifier, int& quit_flag, float& pixel_size_out) {
 // ===========================================================================
 void open_angles(int& record_count, std::span<float, segment_capacity> segment_angles) {
     const std::string filter = text::padded("Spider dat file (*.dat,*.DAT)|*.dat;*.DAT|All files|*.*|", 256);
+    // The file dialog hands back a path of any length, kept whole (cut, it
+    // would name a file nobody chose) and padded to file_name's 256 columns.
     wselectfile2(filter, 128, variables::file_name, "Open File");
-    fix_file_name_width();
     // A cancelled dialog reads nothing and leaves the dialog as it was.
     if (winfodialog(4) != 1) return;
 
@@ -294,7 +287,6 @@ void generate(int& quit_flag, float& pixel_size_out) {
     const std::string filter = text::padded("SPIDER batch files (*.spi)|*.spi|", 256);
     file_name.assign(file_name_width, ' ');
     wselectfile2(filter, 3, file_name, "Write SPIDER batch file");
-    fix_file_name_width();
     const bool chosen = winfodialog(4) == 1;
 
     write_temp_string(image_length);

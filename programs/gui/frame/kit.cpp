@@ -636,8 +636,8 @@ int winfodialog(int what) { return what == 4 ? kit().last_answer : 0; }
 
 void wselectfile2(std::string_view filter, int flags, std::string& name, std::string_view title) {
     log_line("file dialog " + std::string(title));
-    file_request request{std::string(text::trim_right(filter, text::blanks_and_nuls)), flags, std::string(text::trim_right(name, text::blanks_and_nuls)),
-                         std::string(title)};
+    file_request request{std::string(text::trim_right(filter, text::blanks_and_nuls)), flags,
+                         std::string(text::trim_right(name, text::blanks_and_nuls)), std::string(title)};
     backend* b = active_backend();
     std::optional<std::string> path = b ? b->select_file(request) : std::nullopt;
     kit().last_answer = path ? 1 : 0;
