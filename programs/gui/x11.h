@@ -6,4 +6,10 @@
 
 namespace gui {
 void use_x11_display();
+
+// The whole main of an interactive program: standard output line-buffered
+// (a user following the console lines in a log file or through a pipe sees
+// each line as it is written, not in blocks), the X display as the kit's
+// backend, then run; its status, or that of a stop.
+int run_on_x11_display(int (*run)());
 }  // namespace gui

@@ -1,18 +1,5 @@
 // tunbraxel: search the rotation and rise per subunit of a helical volume.
-#include <cstdio>
-
-#include "gui/kit.h"
 #include "gui/x11.h"
 #include "tunbraxel/tunbraxel.h"
 
-int main() {
-    // A user following the console lines in a log file or through a pipe
-    // sees each line as it is written, not in blocks.
-    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    gui::use_x11_display();
-    try {
-        return tunbraxel::run_tunbraxel();
-    } catch (const gui::program_stop& stop) {
-        return stop.status;
-    }
-}
+int main() { return gui::run_on_x11_display(tunbraxel::run_tunbraxel); }

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -1071,3 +1072,13 @@ std::unique_ptr<backend> open_x11_backend() {
 }  // namespace gui::frame
 
 void gui::use_x11_display() { frame::set_display_opener(frame::open_x11_backend); }
+
+int gui::run_on_x11_display(int (*run)()) {
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    use_x11_display();
+    try {
+        return run();
+    } catch (const program_stop& stop) {
+        return stop.status;
+    }
+}
