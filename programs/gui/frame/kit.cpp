@@ -101,18 +101,14 @@ int dialog::default_button() const {
     return 0;
 }
 
-int dialog::first_focus_field() const {
-    for (const field& f : fields)
-        if ((f.style & rc::style_visible) && (f.style & rc::style_tab_stop) && f.state == 1) return f.id;
-    return 0;
-}
-
 namespace {
 
 using rc::style_tab_stop;
 using rc::style_visible;
 
 bool usable(const field& f) { return (f.style & style_visible) && f.state == 1; }
+// Reached with Tab.
+bool focusable(const field& f) { return usable(f) && (f.style & style_tab_stop); }
 
 // The buttons that leave a dialog or end the program: identifier 2 by the
 // resource convention, and the ones captioned so, which the programs number
@@ -123,12 +119,18 @@ bool leaves(const field& f) {
 
 }  // namespace
 
+int dialog::first_focus_field() const {
+    for (const field& f : fields)
+        if (focusable(f)) return f.id;
+    return 0;
+}
+
 int placed_focus(const dialog& d) {
     if (const field* f = d.find(d.default_button()); f && usable(*f)) return f->id;
     for (const field& f : d.fields)
         if (usable(f) && f.takes_text()) return f.id;
     for (const field& f : d.fields)
-        if (usable(f) && f.kind == rc::push_button && (f.style & style_tab_stop) && !leaves(f)) return f.id;
+        if (focusable(f) && f.kind == rc::push_button && !leaves(f)) return f.id;
     return 0;
 }
 
@@ -142,7 +144,7 @@ int mnemonic_target(const dialog& d, char letter) {
         if (!caption_only) return usable(f) ? f.id : 0;
         for (std::size_t k = i + 1; k < d.fields.size(); ++k) {
             const field& next = d.fields[k];
-            if (usable(next) && (next.style & style_tab_stop)) return next.id;
+            if (focusable(next)) return next.id;
         }
         return 0;
     }
