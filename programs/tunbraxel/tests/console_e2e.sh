@@ -11,18 +11,9 @@ e2e_name="tunbraxel console e2e"
 . "${XDRIVER:?XDRIVER names the end-to-end driver library}"
 begin
 
-# The 16 x 24 x 16 volume of zeros of e2e.sh.
-{
-    printf '\101\200\000\000\101\300\000\000'
-    head -c 8 /dev/zero
-    printf '\100\100\000\000'
-    head -c 24 /dev/zero
-    printf '\101\200\000\000\101\200\000\000'
-    head -c 32 /dev/zero
-    printf '\104\200\000\000\102\200\000\000'
-    head -c 932 /dev/zero
-    head -c 24576 /dev/zero
-} > "$dir/volume.dat"
+# shellcheck source-path=SCRIPTDIR source=zero_volume.sh
+. "$(dirname "$0")/zero_volume.sh"
+zero_volume "$dir/volume.dat"
 
 record_shell
 mkfifo "$dir/pipe"
