@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the end-to-end scripts.
 # zero_volume FILE: a 16 x 24 x 16 volume of zeros: 16 header records of 64
 # bytes, words 1 (slices), 2 (rows), 5 (type), 12 (samples), 13, 22 and 23
