@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,29 +305,65 @@ namespace {
 char temporary_name[PATH_MAX + 16];
 volatile sig_atomic_t temporary_armed = 0;
 
-constexpr int cleanup_signals[] = {SIGHUP, SIGINT, SIGTERM, SIGPIPE};
+// What each signal did before the cleanup took it over: a handler ends by
+// handing the signal back to it, so that the process still dies (or, under
+// a sanitizer, still reports) as it would have.
+struct sigaction previous_actions[NSIG];
 
-extern "C" void remove_temporary_and_die(int sig) {
-    if (temporary_armed) ::unlink(temporary_name);
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    ::sigaction(sig, &default_action, nullptr);
-    ::raise(sig);  // delivered, and fatal, as the handler returns
+// Every signal that can be caught and whose default ends the process. The
+// file-size limit's is not among them: it is ignored, so that a write beyond
+// the limit fails with an error the run reports.
+bool ends_the_process(int sig) {
+    switch (sig) {
+        case SIGKILL: case SIGSTOP:
+        case SIGCHLD: case SIGCONT: case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGURG: case SIGWINCH:
+        case SIGXFSZ:
+            return false;
+        default:
+            return true;
+    }
 }
 
-// Installed once, before the first temporary file; a signal the process was
-// started to ignore (nohup) stays ignored.
+sigset_t cleanup_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig = 1; sig <= SIGRTMAX; ++sig)
+        if (ends_the_process(sig)) sigaddset(&set, sig);
+    return set;
+}
+
+// A fault of the program's own instructions, not a signal sent to it.
+bool raised_by_a_fault(int sig, const siginfo_t* info) {
+    const bool fault_signal = sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE ||
+                              sig == SIGTRAP;
+    return fault_signal && info != nullptr && info->si_code > 0 && info->si_code != SI_KERNEL;
+}
+
+extern "C" void remove_temporary_and_die(int sig, siginfo_t* info, void*) {
+    if (temporary_armed) ::unlink(temporary_name);
+    ::sigaction(sig, &previous_actions[sig], nullptr);
+    // A fault comes back to the previous action when its instruction runs
+    // again; anything else is sent again, delivered as the handler returns.
+    if (!raised_by_a_fault(sig, info)) ::raise(sig);
+}
+
+// Installed once, before the first output is opened; a signal the process
+// was started to ignore (nohup) stays ignored.
 void install_cleanup() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (int sig : cleanup_signals) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        if (!ends_the_process(sig)) continue;
         struct sigaction old {};
+        // The C library keeps a few signals for itself and refuses them here.
         if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
-        action.sa_handler = remove_temporary_and_die;
+        action.sa_sigaction = remove_temporary_and_die;
+        action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
+        previous_actions[sig] = old;
         ::sigaction(sig, &action, nullptr);
     }
 }
@@ -336,9 +373,7 @@ void install_cleanup() {
 class signals_held {
 public:
     signals_held() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : cleanup_signals) sigaddset(&set, sig);
+        static const sigset_t set = cleanup_signals();
         ::sigprocmask(SIG_BLOCK, &set, &old_);
     }
     ~signals_held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -374,6 +409,15 @@ bool follow_links(const std::string& path, std::string& target) {
     }
 }
 
+// How much of the output's name the temporary name beside it in folder may
+// take: it adds a dot before and ".XXXXXX" after, and must still be a name
+// the file system accepts.
+std::size_t temporary_stem_room(const std::string& folder) {
+    const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t added = std::strlen("..XXXXXX");
+    return static_cast<std::size_t>(longest > long(added) ? longest : NAME_MAX) - added;
+}
+
 // Whether a sticky folder keeps this process from replacing a file of
 // another user in it, though it may create files there.
 bool sticky_forbids(const std::string& folder, const struct stat& file) {
@@ -391,6 +435,37 @@ mode_t replacement_mode(mode_t old, bool owner_kept, bool group_kept) {
     if (!owner_kept) mode &= ~mode_t(S_ISUID | S_ISGID);
     if (!group_kept) mode = (mode & ~mode_t(S_ISGID | 070)) | (mode & 070 & ((mode & 07) << 3));
     return mode;
+}
+
+// The whole new content written over the file fd. Room for all of it is
+// taken first, so that a disk too full for it or a file-size limit below it
+// fails while the old file is still whole; where the file system cannot
+// reserve room, the file is written as it comes. false with errno set, and
+// overwritten saying whether the old content was touched.
+bool overwrite(int fd, const unsigned char* bytes, std::int64_t size, bool& overwritten) {
+    overwritten = false;
+    rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size) > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+    struct stat before;
+    if (::fstat(fd, &before) != 0) return false;
+    // Kept to the old size, so that a reservation that fails changes nothing
+    // anyone can read.
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int why = errno;
+        // Some file systems keep what a failed reservation took, beyond the
+        // end of the file; cutting it to its own length gives that back.
+        struct stat after;
+        if (::fstat(fd, &after) == 0 && after.st_blocks > before.st_blocks) ::ftruncate(fd, before.st_size);
+        errno = why;
+        return false;
+    }
+    overwritten = true;
+    errno = 0;
+    return ::lseek(fd, 0, SEEK_SET) == 0 && write_fully(fd, bytes, size) && ::ftruncate(fd, size) == 0;
 }
 
 }  // namespace
@@ -413,6 +488,7 @@ void volume_writer::discard() {
 bool volume_writer::open(const std::string& path, int sample_count, int row_count, int slice_count,
                          std::string& error) {
     discard();
+    install_cleanup();
     const std::string refusal = "cannot open output volume \"" + path + "\" for writing";
     std::string target;
     if (path.empty()) {
@@ -432,7 +508,7 @@ bool volume_writer::open(const std::string& path, int sample_count, int row_coun
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string pattern = folder + "." + base + ".XXXXXX";
+    const std::string pattern = folder + "." + base.substr(0, temporary_stem_room(folder)) + ".XXXXXX";
     header_bytes_ = 4 * std::int64_t{sample_count} * header::records_for(sample_count);
 
     int fd = -1, why = 0;
@@ -440,7 +516,6 @@ bool volume_writer::open(const std::string& path, int sample_count, int row_coun
         if (pattern.size() >= sizeof temporary_name) {
             why = ENAMETOOLONG;
         } else {
-            install_cleanup();
             signals_held held;
             std::memcpy(temporary_name, pattern.c_str(), pattern.size() + 1);
             fd = ::mkstemp(temporary_name);
@@ -523,6 +598,7 @@ bool volume_writer::finish(std::FILE* out, std::string& error) {
     const statistics stats = stats_.result();
     std::fputs(statistics_lines(stats).c_str(), out);
     std::fflush(out);
+    bool overwritten = false;
     if (failure_ == 0) {
         const std::time_t now = std::time(nullptr);
         std::tm when{};
@@ -535,10 +611,7 @@ bool volume_writer::finish(std::FILE* out, std::string& error) {
             // written.
             std::memcpy(held_.get(), head.data(), head.size());
             signals_held held;
-            errno = 0;
-            if (::lseek(fd_, 0, SEEK_SET) != 0 || !write_fully(fd_, held_.get(), held_used_) ||
-                ::ftruncate(fd_, held_used_) != 0)
-                failure_ = errno ? errno : EIO;
+            if (!overwrite(fd_, held_.get(), held_used_, overwritten)) failure_ = errno ? errno : EIO;
         } else {
             std::int64_t done = 0;
             while (done < static_cast<std::int64_t>(head.size())) {
@@ -565,7 +638,8 @@ bool volume_writer::finish(std::FILE* out, std::string& error) {
         }
     }
     if (failure_ != 0) {
-        error = "cannot write output volume \"" + path_ + "\": " + std::strerror(failure_);
+        error = "cannot write output volume \"" + path_ + "\": " + std::strerror(failure_) +
+                (overwritten ? " (the file was partly overwritten)" : "");
         discard();
         return false;
     }

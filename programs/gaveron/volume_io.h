@@ -96,9 +96,11 @@ std::string check_output_shape(int sample_count);
 // process may set them (where it may not, no one gains access through the
 // group); a new file gets the mode the umask leaves. Where the folder does
 // not let the file be replaced but the file itself is writable, the output
-// is held in memory and written into the file at finish. Until then a
-// hang-up, interrupt, termination or broken pipe removes the file being
-// written and leaves the old one whole.
+// is held in memory and written into the file at finish, once room for all
+// of it is reserved where the file system can reserve room. Until then any
+// signal that would end the process removes the file being written and
+// leaves the old one whole; a write beyond the file-size limit is an error
+// like any other, not the end of the process.
 class volume_writer {
 public:
     volume_writer() = default;

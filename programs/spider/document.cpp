@@ -139,7 +139,7 @@ bool document_reader::open(std::string_view path) {
     failure_.clear();
     line_number_ = 0;
     try {
-        const std::string name(text::trim(path));
+        const std::string name(text::trim_right(path));
         if (name.empty()) {
             failure_ = std::strerror(ENOENT);
             return false;

@@ -50,7 +50,8 @@ public:
     document_reader(const document_reader&) = delete;
     document_reader& operator=(const document_reader&) = delete;
 
-    // Leading/trailing blanks ignored. A folder is refused. A pipe (FIFO) is
+    // The path is taken whole but for trailing blanks (the padding of a
+    // fixed-width name). A folder is refused. A pipe (FIFO) is
     // read once a program writes to it: when none holds it open, open waits
     // up to writer_wait_ms for one to come, then refuses it.
     bool open(std::string_view path);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -110,6 +111,14 @@ std::string voxel_bytes(const std::string& file) {
     return bytes.substr(header);
 }
 
+// Names in dir that start with prefix.
+std::vector<std::string> entries_starting(const scratch_dir& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename());
+    return names;
+}
+
 TEST_F(Cli, CompleteRunPrintsStatisticsAndWritesSquareSlices) {
     const result r = run(GAVERON_LONG_PATH, arguments(), dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -152,6 +161,36 @@ TEST_F(Cli, PathsWithBlanksAndShellCharacters) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("out put &.spi")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("x")));
+
+    // A leading blank is part of the document's name; trailing ones are
+    // padding. "sym.doc" beside it is no document at all.
+    std::filesystem::rename(dir.file("sym.doc"), dir.file(" sym.doc"));
+    write_file(dir.file("sym.doc"), " ;sym\n 1 2 30. x\n");
+    for (const char* document : {" sym.doc", " sym.doc   "}) {
+        SCOPED_TRACE(document);
+        const result whole = run(GAVERON_LONG_PATH, {odd, document, "out.spi", "1.", "2.", "9.", "10"}, dir);
+        EXPECT_EQ(whole.status, 0) << whole.err;
+    }
+}
+
+TEST_F(Cli, OutputNamesAsLongAsTheFileSystemTakes) {
+    // The temporary file beside the output adds 8 bytes to what it takes of
+    // the output's name, which must not make a name the file system refuses.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 40;
+    for (std::size_t length : {247, 248, 255}) {
+        const std::string name = std::string(length - 4, 'o') + ".spi";
+        for (bool exists : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (exists ? " over an old file" : " new"));
+            if (exists) write_file(dir.file(name), "older output");
+            std::vector<std::string> a = arguments();
+            a[2] = name;
+            const result r = run(GAVERON_LONG_PATH, a, dir);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(read_file(dir.file(name)).size(), written);
+            EXPECT_TRUE(entries_starting(dir, ".").empty());
+        }
+        std::filesystem::remove(dir.file(name));
+    }
 }
 
 TEST_F(Cli, CopyBeyondTheLastRowStopsWithoutOutput) {
@@ -251,22 +290,20 @@ TEST_F(Cli, UnwritableOutputFailsAfterTheStatistics) {
 }
 
 TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
-    // A file-size limit inherited by the child makes its writes fail midway.
+    // A file-size limit inherited by the child makes its writes fail midway;
+    // its signal, whose default would end the run unannounced, is the
+    // child's own to handle.
     write_file(dir.file("out.spi"), "older output");
     rlimit old_limit;
     getrlimit(RLIMIT_FSIZE, &old_limit);
     rlimit small = old_limit;
     small.rlim_cur = 64 * 1024;
-    struct sigaction ignore {}, old_action;
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old_action);
     setrlimit(RLIMIT_FSIZE, &small);
     const result r = run(GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "200"}), dir);
     setrlimit(RLIMIT_FSIZE, &old_limit);
-    sigaction(SIGXFSZ, &old_action, nullptr);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);  // statistics came first
-    EXPECT_NE(r.err.find("cannot write output"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "gaveron_long: cannot write output volume \"out.spi\": File too large\n");
     EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
@@ -310,14 +347,6 @@ TEST_F(Cli, DocumentFromAPipeWithAWriter) {
     writer.join();
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(voxel_bytes(dir.file("out.spi")), from_file);
-}
-
-// Names in dir that start with prefix.
-std::vector<std::string> entries_starting(const scratch_dir& dir, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename());
-    return names;
 }
 
 // Starts program in dir with standard output and error on the descriptors
@@ -368,8 +397,14 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
     // The output of 20000 slices takes a while to write; standard output is
     // a pipe already full, so the run cannot get past its statistics lines
     // to the rename however fast it is: the temporary file is there to be
-    // seen, and the signal comes while it is written or just after.
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    // seen, and the signal comes while it is written or just after. Every
+    // signal whose default ends a process is one that a user, a batch
+    // system's limits or a timer may send.
+    const rlimit no_core{0, 0};
+    rlimit old_core;
+    getrlimit(RLIMIT_CORE, &old_core);
+    setrlimit(RLIMIT_CORE, &no_core);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF}) {
         SCOPED_TRACE(strsignal(sig));
         write_file(dir.file("out.spi"), "older output");
         int fds[2];
@@ -393,47 +428,179 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
         EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
         EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
     }
+    setrlimit(RLIMIT_CORE, &old_core);
 }
 
-TEST_F(Cli, WritableOutputInAFolderThatIsNotIsWrittenInPlace) {
-    // The folder forbids a new file beside the output, the output itself
-    // may be written. Root may write anywhere, so as root the run is made
-    // as an ordinary user.
-    const bool root = ::geteuid() == 0;
-    const uid_t user = root ? 65534 : ::geteuid();
-    const gid_t group = root ? 65534 : ::getegid();
-    std::filesystem::create_directory(dir.file("locked"));
-    write_file(dir.file("locked/out.spi"), "older output");
-    ASSERT_EQ(::chown(dir.file("locked/out.spi").c_str(), user, group), 0);
-    ::chmod(dir.file("locked/out.spi").c_str(), 0604);
-    ::chmod(dir.path().c_str(), 0755);
-    ::chmod(dir.file("locked").c_str(), 0555);
+// Root may write anywhere: as root, runs that must meet the rights of an
+// ordinary user are made as nobody.
+const bool as_root = ::geteuid() == 0;
+const uid_t user = as_root ? 65534 : ::geteuid();
+const gid_t group = as_root ? 65534 : ::getegid();
+
+// gaveron_long run in dir as user, under a file-size limit of file_limit
+// bytes.
+result run_as_user(const std::vector<std::string>& arguments, const scratch_dir& dir,
+                   rlim_t file_limit = RLIM_INFINITY) {
+    const std::string out = dir.file(".stdout"), err = dir.file(".stderr");
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int out = ::open("/dev/null", O_WRONLY);
-        ::dup2(out, 1);
-        if (::chdir(dir.path().c_str()) != 0 || (root && (::setgid(group) != 0 || ::setuid(user) != 0))) ::_exit(99);
-        std::vector<std::string> a = arguments();
-        a[2] = "locked/out.spi";
+        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const rlimit limit{file_limit, file_limit};
+        if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0 ||
+            ::chdir(dir.path().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+            (as_root && (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)))
+            ::_exit(99);
         std::vector<char*> argv{const_cast<char*>(GAVERON_LONG_PATH)};
-        for (std::string& s : a) argv.push_back(s.data());
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(GAVERON_LONG_PATH, argv.data());
         ::_exit(98);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ::chmod(dir.file("locked").c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_file(dir.file("locked/out.spi")).size(), std::size_t(4 * 24 * 11 + 4 * 24 * 24 * 40));
+    result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+}
+
+// A folder that forbids a new file beside out.spi, which holds old and may
+// be written: the output can only be written in place.
+void lock_output(const std::string& folder, const std::string& old) {
+    std::filesystem::create_directory(folder);
+    const std::string output = folder + "/out.spi";
+    write_file(output, old);
+    ASSERT_EQ(::chown(output.c_str(), user, group), 0);
+    ::chmod(output.c_str(), 0604);
+    ::chmod(folder.c_str(), 0555);
+}
+
+std::size_t entries_in(const std::string& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+TEST_F(Cli, WritableOutputInAFolderThatIsNotIsWrittenInPlace) {
+    // Over a short old file, and over one longer than the new output, whose
+    // end must go.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 40;
+    ::chmod(dir.path().c_str(), 0755);
+    for (const std::string& old : {std::string("older output"), std::string(3 * written, 'x')}) {
+        SCOPED_TRACE(old.size());
+        lock_output(dir.file("locked"), old);
+        std::vector<std::string> a = arguments();
+        a[2] = "locked/out.spi";
+        const result r = run_as_user(a, dir);
+        ::chmod(dir.file("locked").c_str(), 0755);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(dir.file("locked/out.spi")).size(), written);
+        struct stat st;
+        ASSERT_EQ(::stat(dir.file("locked/out.spi").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, user);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0604));
+        EXPECT_EQ(entries_in(dir.file("locked")), 1u);
+        std::filesystem::remove_all(dir.file("locked"));
+    }
+}
+
+TEST_F(Cli, AReplacedOutputWhoseGroupCannotBeKeptGivesThatGroupNoMore) {
+    // Owned by root and a group nobody is not in, which kept rwx that others
+    // lack: the replacement is nobody's, and its group gets what others had.
+    if (!as_root) GTEST_SKIP() << "needs root, to give the old output an owner and group the run cannot keep";
+    ::chmod(dir.path().c_str(), 0755);
+    std::filesystem::create_directory(dir.file("shared"));
+    ::chmod(dir.file("shared").c_str(), 0777);
+    write_file(dir.file("shared/out.spi"), "older output");
+    ASSERT_EQ(::chown(dir.file("shared/out.spi").c_str(), 0, 50), 0);
+    ::chmod(dir.file("shared/out.spi").c_str(), 02672);
+    std::vector<std::string> a = arguments();
+    a[2] = "shared/out.spi";
+    const result r = run_as_user(a, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
     struct stat st;
-    ASSERT_EQ(::stat(dir.file("locked/out.spi").c_str(), &st), 0);
+    ASSERT_EQ(::stat(dir.file("shared/out.spi").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, user);
-    EXPECT_EQ(st.st_mode & 07777, mode_t(0604));
-    int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.file("locked"))) ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0622));
+}
+
+// A small file system of kind mounted on folder, gone with the object; or
+// nothing, with the reason, where this machine or user cannot mount one.
+class small_file_system {
+public:
+    small_file_system(const std::string& folder, const std::string& kind) : folder_(folder) {
+        std::filesystem::create_directory(folder);
+        std::string command;
+        if (kind == "tmpfs") {
+            command = "mount -t tmpfs -o size=256k tmpfs '" + folder + "'";
+        } else {
+            // Files without extents cannot have room reserved for them.
+            image_ = folder + ".img";
+            command = "truncate -s 1M '" + image_ + "' && mkfs.ext4 -q -O ^extent,^64bit,^has_journal '" + image_ +
+                      "' && mount -o loop '" + image_ + "' '" + folder + "'";
+        }
+        mounted_ = ::geteuid() == 0 && std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
+        if (!mounted_) why_ = "cannot mount a small " + kind + " here (it needs root and " + kind + " mounts)";
+    }
+    ~small_file_system() {
+        if (mounted_) std::system(("umount '" + folder_ + "'").c_str());
+        if (!image_.empty()) std::filesystem::remove(image_);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+private:
+    std::string folder_, image_, why_;
+    bool mounted_ = false;
+};
+
+// An output written in place that does not fit: the run ends with one line
+// and status 1 after the statistics; where room could be reserved the old
+// file is untouched, where it could not the line says it was overwritten.
+void expect_in_place_failure(const scratch_dir& dir, const std::string& folder, rlim_t file_limit,
+                             const std::string& reason, bool reserved) {
+    std::string old(200 * 1024, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = char(i * 7 % 251);
+    lock_output(folder, old);
+    const result r = run_as_user({"in.spi", "sym.doc", folder + "/out.spi", "1.", "2.", "9.", "200"}, dir, file_limit);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5);
+    EXPECT_EQ(r.err, "gaveron_long: cannot write output volume \"" + folder + "/out.spi\": " + reason +
+                         (reserved ? "" : " (the file was partly overwritten)") + "\n");
+    if (reserved) {
+        EXPECT_EQ(read_file(folder + "/out.spi"), old);
+    }
+    EXPECT_EQ(entries_in(folder), 1u);
+}
+
+TEST_F(Cli, InPlaceWriteBeyondTheFileSizeLimitLeavesTheOldFile) {
+    ::chmod(dir.path().c_str(), 0755);
+    expect_in_place_failure(dir, dir.file("locked"), 300 * 1024, "File too large", true);
+}
+
+TEST_F(Cli, InPlaceWriteOnAFullDiskLeavesTheOldFileWhereRoomCanBeReserved) {
+    // 460,800 bytes of output onto file systems of 256 KB and 1 MB holding
+    // 200 KB of old output.
+    ::chmod(dir.path().c_str(), 0755);
+    for (const char* kind : {"tmpfs", "ext4 without extents"}) {
+        SCOPED_TRACE(kind);
+        small_file_system disk(dir.file("disk"), kind);
+        if (!disk.mounted()) {
+            std::printf("skipped: %s\n", disk.why().c_str());
+            continue;
+        }
+        const bool reserved = std::string(kind) == "tmpfs";
+        // Filled up, so that the old file's 200 KB and the free blocks are
+        // less than the new output needs.
+        if (!reserved) write_file(dir.file("disk/filler"), std::string(500 * 1024, 'f'));
+        expect_in_place_failure(dir, dir.file("disk/locked"), RLIM_INFINITY, "No space left on device", reserved);
+    }
 }
 
 TEST_F(Cli, MemoryLimitsEndInOneLineNeverAnAbort) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <numeric>
 
@@ -200,6 +201,7 @@ TEST(VolumeIo, InputCutShortAfterItsCheckIsAShortRecord) {
         SCOPED_TRACE(size);
         std::filesystem::resize_file(path, size);
         gaveron::input_volume input;
+        errno = EIO;  // left by some earlier call: the short read must not be blamed on it
         EXPECT_FALSE(input.open(header, path, error));
         EXPECT_EQ(error, "input volume \"" + path + "\": a record is missing or short");
     }

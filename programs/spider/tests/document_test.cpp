@@ -38,7 +38,7 @@ class Document : public ::testing::Test {
 protected:
     void open(const std::string& content, spider::document_reader& reader) {
         write_file(dir.file("doc"), content);
-        EXPECT_TRUE(reader.open("  " + dir.file("doc") + "  "));
+        EXPECT_TRUE(reader.open(dir.file("doc") + "  "));  // padded as a fixed-width name
     }
     scratch_dir dir;
 };
