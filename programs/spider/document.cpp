@@ -195,7 +195,10 @@ bool document_reader::next_line(std::string& line) {
     while ((c = std::getc(file_)) != EOF) {
         any = true;
         if (c == '\n') break;
-        if (line.size() == line_limit) {
+        // A CR just at the limit may still be the first half of a CR LF end,
+        // which is no part of the line: it is taken, and only what follows
+        // it makes the line too long.
+        if (line.size() > line_limit || (line.size() == line_limit && c != '\r')) {
             failure_ = "line " + std::to_string(line_number_ + 1) + " is longer than " +
                        std::to_string(line_limit) + " characters";
             line.clear();

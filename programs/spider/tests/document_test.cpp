@@ -163,6 +163,15 @@ TEST_F(Document, LinesAreBoundedAndTheOverlongOneIsNamed) {
          "line 1 is longer than 65536 characters"},
         {"no line end at all", "h\n" + beyond, true, read_status::bad_value,
          "line 2 is longer than 65536 characters"},
+        // The line end is no part of the line, CR LF as much as LF.
+        {"CR LF lines at the limit", at_limit + "\r\n1 2 3 4" + at_limit.substr(7) + "\r\n", true,
+         read_status::ok, ""},
+        {"CR at the limit, then the end of the file", "h\n1 2 3 4" + at_limit.substr(7) + "\r", true,
+         read_status::ok, ""},
+        {"CR LF line beyond", "h\r\n1 2 3 4\r\n" + beyond + "\r\n", true, read_status::bad_value,
+         "line 3 is longer than 65536 characters"},
+        {"CR at the limit that ends nothing", "h\n1 2 3 4\n" + at_limit + "\rx\n", true,
+         read_status::bad_value, "line 3 is longer than 65536 characters"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
