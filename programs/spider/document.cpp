@@ -138,6 +138,7 @@ bool document_reader::open(std::string_view path) {
     close();
     failure_.clear();
     line_number_ = 0;
+    int fd = -1;  // the stream's once fdopen has taken it, until then closed here
     try {
         const std::string name(text::trim(path));
         if (name.empty()) {
@@ -146,7 +147,7 @@ bool document_reader::open(std::string_view path) {
         }
         // Opened without blocking, since a FIFO without a writer would block
         // the open itself; what it is decides the rest.
-        const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             failure_ = std::strerror(errno);
             return false;
@@ -175,6 +176,7 @@ bool document_reader::open(std::string_view path) {
         pending_.clear();
         return true;
     } catch (const std::bad_alloc&) {
+        if (!file_ && fd >= 0) ::close(fd);
         close();
         failure_ = out_of_memory_text;
         return false;

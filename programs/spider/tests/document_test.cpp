@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "testing/failing_allocation.h"
 #include "testing/scratch.h"
 
 namespace {
@@ -195,6 +196,29 @@ TEST_F(Document, LinesAreBoundedAndTheOverlongOneIsNamed) {
     int key, count;
     std::array<float, 6> registers;
     EXPECT_EQ(zero.read_fixed_record(key, count, registers), read_status::bad_value);
+}
+
+// The lowest descriptor number free: one more left open moves it.
+int lowest_free_descriptor() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(fd);
+    return fd;
+}
+
+TEST_F(Document, AnOpenWithoutMemoryClosesTheFile) {
+    // A short relative name needs no allocation, so the first one after the
+    // descriptor is opened is the refusal of the pipe that no program writes
+    // to; that fails.
+    testing_support::scoped_cwd cwd(dir.path());
+    ASSERT_EQ(::mkfifo("p", 0600), 0);
+    spider::document_reader reader;
+    reader.writer_wait_ms = 50;
+    const int free_before = lowest_free_descriptor();
+    testing_support::failing_allocation failure(16);
+    EXPECT_FALSE(reader.open("p"));
+    EXPECT_TRUE(failure.happened());
+    EXPECT_TRUE(reader.out_of_memory());
+    EXPECT_EQ(lowest_free_descriptor(), free_before);
 }
 
 TEST_F(Document, PipesAreReadWhenWrittenAndFoldersRefused) {
