@@ -198,6 +198,37 @@ TEST_F(Document, LinesAreBoundedAndTheOverlongOneIsNamed) {
     EXPECT_EQ(zero.read_fixed_record(key, count, registers), read_status::bad_value);
 }
 
+TEST_F(Document, ALineWithoutMemoryFailsTheReadWithoutThrowing) {
+    // The buffer of a line of 20,000 characters (16 to 64 KiB) cannot be had,
+    // wherever the line is.
+    const std::string long_line(20000, 'x');
+    struct row {
+        const char* name;
+        std::string content;
+        spider::header_skip how;
+        bool header_read;
+    };
+    const row rows[] = {
+        {"header line", long_line + "\n1 2 3 4\n", spider::header_skip::whole_line, false},
+        {"header item after a blank line", "\n" + long_line + "\n1 2 3 4\n", spider::header_skip::text_item,
+         false},
+        {"record line", "h\n1 2 3 4" + long_line + "\n", spider::header_skip::whole_line, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        spider::document_reader reader;
+        open(r.content, reader);
+        testing_support::failing_allocation failure(16 * 1024, 64 * 1024);
+        bool header_read = !r.header_read;
+        EXPECT_NO_THROW(header_read = reader.skip_header(1, r.how));
+        EXPECT_EQ(header_read, r.header_read);
+        EXPECT_EQ(next(reader).status, read_status::bad_value);
+        EXPECT_TRUE(failure.happened());
+        EXPECT_TRUE(reader.out_of_memory());
+        EXPECT_THROW(reader.throw_if_out_of_memory(), std::bad_alloc);
+    }
+}
+
 // The lowest descriptor number free: one more left open moves it.
 int lowest_free_descriptor() {
     const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
