@@ -287,6 +287,30 @@ TEST_F(FrameTest, BeyondTwentyWindowsTheOldestPlotsGiveWay) {
 // ---------------------------------------------------------------------------
 // Memory: the work areas are taken per volume and per grid
 // ---------------------------------------------------------------------------
+TEST_F(FrameTest, ALargerSecondSearchGetsAPolarAreaForItsGrid) {
+    // On 64 samples at 2 A/px a radial limit of 40 Angstrom takes 21 rings,
+    // then 60 Angstrom 31 rings: the area of the first search is too small.
+    const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
+    write_spider(path("wide.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(path("wide.dat"))};
+    for (const hl::action& a : helix_values()) script.push_back(a);
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    script.push_back(hl::type(102, 1011, "60"));
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    script.push_back(hl::press(102, 1001));
+    hl::session s(script);
+    EXPECT_EQ(run_tunbraxel(), 0);
+    EXPECT_TRUE(s.script_done());
+
+    polar_grid grid;
+    ASSERT_EQ(derive_grid(2.0f, 0.0f, 60.0f, h.row_count, grid), grid_problem::none);
+    EXPECT_GE(variables::polar.size, std::int64_t{grid.rings()} * grid.angular_samples * h.row_count);
+    EXPECT_EQ(lines_starting(s, "message box Best Parameters|"),
+              std::vector<std::string>(2, "message box Best Parameters|Delta Phi=  40.000 Delta Z=  10.000     "));
+}
+
 TEST_F(FrameTest, ALoadWithoutMemoryKeepsTheVolumeBefore) {
     // The first helix (V of 0.9 MB, P of 1 MB) loads; the second one's V of
     // 2 MB cannot be had. The next SEARCH runs on the first helix again.
