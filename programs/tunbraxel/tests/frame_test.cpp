@@ -164,14 +164,22 @@ TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
     const std::string blanks = path("no such volume.dat");
     // A pipe that no program writes to would block a plain open for ever.
     ASSERT_EQ(::mkfifo(path("pipe.dat").c_str(), 0600), 0);
+    testing_support::write_bytes(path("little-endian.dat"),
+                                 testing_support::little_endian(testing_support::spider_volume_bytes(
+                                     16, 16, 16, std::vector<float>(16 * 16 * 16, 1.0f))));
     struct row {
         const char* name;
         std::vector<hl::action> answer;
+        const char* message;
     } rows[] = {
-        {"cancelled", {hl::cancel_file()}},
-        {"missing file", {hl::answer_file(blanks)}},
-        {"shorter than its header says", {hl::answer_file(truncated)}},
-        {"a pipe without a writer", {hl::answer_file(path("pipe.dat"))}},
+        {"cancelled", {hl::cancel_file()}, "No file selected: no volume loaded."},
+        {"missing file", {hl::answer_file(blanks)}, "Volume not loaded: cannot open the file"},
+        {"shorter than its header says", {hl::answer_file(truncated)},
+         "Volume not loaded: file is shorter than its header says"},
+        {"a pipe without a writer", {hl::answer_file(path("pipe.dat"))},
+         "Volume not loaded: not a regular file (a folder, pipe or device)"},
+        {"little-endian", {hl::answer_file(path("little-endian.dat"))},
+         "Volume not loaded: file is a little-endian SPIDER file; these programs read big-endian ones"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -182,7 +190,8 @@ TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
         hl::session s(script);
         EXPECT_EQ(run_tunbraxel(), 0);
         EXPECT_TRUE(s.script_done());
-        EXPECT_EQ(lines_starting(s, "message box Error|").size(), 1u);
+        EXPECT_EQ(lines_starting(s, "message box Error|"),
+                  std::vector<std::string>{std::string("message box Error|") + r.message});
         EXPECT_EQ(s.field_state(102, 1003), 1);
         EXPECT_EQ(s.field_state(102, 1014), 0);
         EXPECT_EQ(lines_starting(s, "field state").size(), 9u);  // only the start state
