@@ -71,6 +71,15 @@ void answer_search(std::vector<hl::action>& script, bool print_first = false) {
     script.push_back(hl::answer_box(true));
 }
 
+// Loads the file, types the helix values and runs one search.
+std::vector<hl::action> load_and_search(const std::string& file) {
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(file)};
+    for (const hl::action& a : helix_values()) script.push_back(a);
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    return script;
+}
+
 std::vector<std::string> lines_starting(const hl::session& s, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& line : s.log())
@@ -92,10 +101,7 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 // Load and search
 // ---------------------------------------------------------------------------
 TEST_F(FrameTest, FieldStatesBeforeDuringAndAfterASearch) {
-    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(helix_volume())};
-    for (const hl::action& a : helix_values()) script.push_back(a);
-    script.push_back(hl::press(102, 1014));
-    answer_search(script);
+    std::vector<hl::action> script = load_and_search(helix_volume());
     script.push_back(hl::press(102, 1001));
     hl::session s(script);
     EXPECT_EQ(run_tunbraxel(), 0);
@@ -301,10 +307,7 @@ TEST_F(FrameTest, ALargerSecondSearchGetsAPolarAreaForItsGrid) {
     // then 60 Angstrom 31 rings: the area of the first search is too small.
     const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
     write_spider(path("wide.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
-    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(path("wide.dat"))};
-    for (const hl::action& a : helix_values()) script.push_back(a);
-    script.push_back(hl::press(102, 1014));
-    answer_search(script);
+    std::vector<hl::action> script = load_and_search(path("wide.dat"));
     script.push_back(hl::type(102, 1011, "60"));
     script.push_back(hl::press(102, 1014));
     answer_search(script);
@@ -326,10 +329,7 @@ TEST_F(FrameTest, ALoadWithoutMemoryKeepsTheVolumeBefore) {
     const std::string first = helix_volume();
     const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
     write_spider(path("larger.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
-    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(first)};
-    for (const hl::action& a : helix_values()) script.push_back(a);
-    script.push_back(hl::press(102, 1014));
-    answer_search(script);
+    std::vector<hl::action> script = load_and_search(first);
     script.push_back(hl::press(102, 1003));
     script.push_back(hl::answer_file(path("larger.dat")));
     script.push_back(hl::answer_box(true));
