@@ -120,6 +120,10 @@ bool read_input_header(const std::string& path, input_header& h, std::string& er
     h.header_bytes = word(header::header_bytes);
     h.record_bytes = word(header::record_bytes);
     h.file_bytes = st.st_size;
+    if (!check_input(h).empty() && header::sound_little_endian(words)) {
+        error = "input volume \"" + path + "\" " + header::little_endian_refusal;
+        return false;
+    }
     return true;
 }
 

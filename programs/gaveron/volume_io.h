@@ -24,7 +24,8 @@ struct input_header {
 };
 
 // Reads words 1 to 25 of the file. false with a one-line reason in error,
-// also for anything but a regular file (refused before it could block).
+// also for anything but a regular file (refused before it could block) and
+// for a little-endian SPIDER file, which check_input would refuse as absurd.
 bool read_input_header(const std::string& path, input_header& header, std::string& error);
 
 // Why the volume cannot be read record by record (counts of 0 or less,

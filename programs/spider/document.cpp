@@ -138,6 +138,7 @@ bool document_reader::open(std::string_view path) {
     close();
     failure_.clear();
     line_number_ = 0;
+    int fd = -1;  // the stream's once fdopen has taken it, until then closed here
     try {
         const std::string name(text::trim_right(path));
         if (name.empty()) {
@@ -146,7 +147,7 @@ bool document_reader::open(std::string_view path) {
         }
         // Opened without blocking, since a FIFO without a writer would block
         // the open itself; what it is decides the rest.
-        const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             failure_ = std::strerror(errno);
             return false;
@@ -175,6 +176,7 @@ bool document_reader::open(std::string_view path) {
         pending_.clear();
         return true;
     } catch (const std::bad_alloc&) {
+        if (!file_ && fd >= 0) ::close(fd);
         close();
         failure_ = out_of_memory_text;
         return false;
@@ -195,7 +197,10 @@ bool document_reader::next_line(std::string& line) {
     while ((c = std::getc(file_)) != EOF) {
         any = true;
         if (c == '\n') break;
-        if (line.size() == line_limit) {
+        // A CR just at the limit may still be the first half of a CR LF end,
+        // which is no part of the line: it is taken, and only what follows
+        // it makes the line too long.
+        if (line.size() > line_limit || (line.size() == line_limit && c != '\r')) {
             failure_ = "line " + std::to_string(line_number_ + 1) + " is longer than " +
                        std::to_string(line_limit) + " characters";
             line.clear();

@@ -73,4 +73,28 @@ inline void put_word(unsigned char* at, float value) {
     std::memcpy(at, &word, 4);
 }
 
+// Machines of the other byte order (x86, and the packages that run there)
+// write SPIDER files little-endian: the same header, each word's bytes
+// reversed. These programs do not read them, but a header absurd as read
+// that is sound read little-endian is named for what it is. Sound: whole
+// counts of at least 1, and a header of whole records of 4 x samples bytes.
+// bytes: the file's first bytes as on disk, words 1 to 22 at least.
+inline bool sound_little_endian(const unsigned char* bytes) {
+    auto count = [bytes](int word, int& out) {
+        std::uint32_t stored;
+        std::memcpy(&stored, bytes + offset(word), 4);
+        const float value = std::bit_cast<float>(__builtin_bswap32(big_endian(stored)));
+        out = count_of(value);
+        return value >= 1.0f && value == static_cast<float>(out);
+    };
+    int slices, rows, samples, records, length;
+    return count(slice_count, slices) && count(row_count, rows) && count(sample_count, samples) &&
+           count(header_records, records) && count(header_bytes, length) &&
+           length == std::int64_t{records} * 4 * samples;
+}
+
+// How the readers refuse such a file, after their name for it ("file").
+inline constexpr char little_endian_refusal[] =
+    "is a little-endian SPIDER file; these programs read big-endian ones";
+
 }  // namespace spider::header

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -30,6 +31,14 @@ float word(const unsigned char* buffer, int number) {
 
 using header::count_of;
 
+// The shared refusal of a little-endian file, its subject before it.
+constexpr auto little_endian_text = [] {
+    constexpr std::string_view subject = "file ", refusal = header::little_endian_refusal;
+    std::array<char, subject.size() + refusal.size() + 1> text{};
+    std::copy(refusal.begin(), refusal.end(), std::copy(subject.begin(), subject.end(), text.begin()));
+    return text;
+}();
+
 }  // namespace
 
 const char* describe(status s) {
@@ -41,6 +50,7 @@ const char* describe(status s) {
         case status::bad_counts: return "header counts are zero, negative or absurd";
         case status::too_large: return "volume is larger than this program can hold";
         case status::not_regular: return "not a regular file (a folder, pipe or device)";
+        case status::little_endian: return little_endian_text.data();
     }
     return "unknown error";
 }
@@ -174,6 +184,7 @@ status load_volume(std::string_view path, std::int64_t capacity,
     if (size < minimum_file_bytes) return status::truncated;
     if (::pread(handle.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
         return status::short_read;
+    const bool little_endian = header::sound_little_endian(head);
     swap_bytes1(head, sizeof head);
     swap_bytes2(head, sizeof head);
     volume_info h;
@@ -181,6 +192,8 @@ status load_volume(std::string_view path, std::int64_t capacity,
                        h.minimum, h.maximum, h.minmax_flag);
     const status checked =
         check_volume(size, h.sample_count, h.row_count, h.slice_count, h.header_bytes, capacity);
+    if ((checked == status::bad_counts || checked == status::truncated) && little_endian)
+        return status::little_endian;
     if (checked != status::ok) return checked;
     float* const volume = take(std::int64_t{h.sample_count} * h.row_count * h.slice_count);
 

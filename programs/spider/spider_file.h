@@ -26,6 +26,7 @@ enum class status {
     bad_counts,      // counts or header length of 0 or less / absurd
     too_large,       // more voxels than the caller's capacity
     not_regular,     // a folder, pipe or device: nothing with a size to read
+    little_endian,   // counts absurd as read, sound read little-endian
 };
 
 // One-line English description of a status, for message boxes and stderr.

@@ -4,6 +4,7 @@
 // here or in spider/header.h cannot agree with itself.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -61,6 +62,13 @@ inline std::vector<unsigned char> spider_volume_bytes(int samples, int rows, int
     const std::size_t start = bytes.size();
     bytes.resize(start + 4 * voxels.size());
     for (std::size_t n = 0; n < voxels.size(); ++n) put_be(bytes, start + 4 * n, voxels[n]);
+    return bytes;
+}
+
+// The same file as a little-endian machine writes it: the bytes of every
+// 4-byte word reversed.
+inline std::vector<unsigned char> little_endian(std::vector<unsigned char> bytes) {
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) std::reverse(bytes.begin() + i, bytes.begin() + i + 4);
     return bytes;
 }
 

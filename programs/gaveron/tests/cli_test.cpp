@@ -239,8 +239,13 @@ TEST_F(Cli, RefusalsComeBeforeAnyWork) {
          "input volume \"fifo\" is not a regular file (a pipe)"},
         {"input a device", GAVERON_PATH, {"/dev/zero", "sym.doc", "out.spi", "1.", "2.", "9."}, nullptr,
          "input volume \"/dev/zero\" is not a regular file (a device)"},
+        {"input little-endian", GAVERON_LONG_PATH, {"le.spi", "sym.doc", "out.spi", "1.", "2.", "9.", "40"}, nullptr,
+         "input volume \"le.spi\" is a little-endian SPIDER file; these programs read big-endian ones"},
     };
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    const std::string volume = read_file(dir.file("in.spi"));
+    testing_support::write_bytes(dir.file("le.spi"),
+                                 testing_support::little_endian({volume.begin(), volume.end()}));
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         write_file(dir.file("sym.doc"), r.document ? r.document : symmetry_document);

@@ -17,6 +17,7 @@
 #include "spider_fixture.h"
 #include "testing/failing_allocation.h"
 #include "testing/scratch.h"
+#include "testing/spider_bytes.h"
 
 namespace mastelvoran {
 namespace {
@@ -159,16 +160,25 @@ TEST_F(Mastelvoran, UnloadableFilesAreRefusedWithAMessageAndNothingLoaded) {
     huge.sparse = true;
     testing::write_spider_volume(path("huge.dat"), huge);
 
+    const std::string volume = read_file(ramp_volume());
+    testing_support::write_bytes(path("little-endian.dat"),
+                                 testing_support::little_endian({volume.begin(), volume.end()}));
+
     struct row {
         const char* name;
         action answer;
+        std::string message;
     };
     const row rows[] = {
-        {"cancelled dialog", cancel_file()},
-        {"missing file", answer_file(path("missing.dat"))},
-        {"file shorter than its header says", answer_file(path("cut.dat"))},
-        {"volume above the capacity", answer_file(path("huge.dat"))},
-        {"a directory", answer_file(dir_)},
+        {"cancelled dialog", cancel_file(), "No file selected."},
+        {"missing file", answer_file(path("missing.dat")), "cannot open the file: " + path("missing.dat")},
+        {"file shorter than its header says", answer_file(path("cut.dat")),
+         "file is shorter than its header says: " + path("cut.dat")},
+        {"volume above the capacity", answer_file(path("huge.dat")),
+         "volume is larger than this program can hold: " + path("huge.dat")},
+        {"a directory", answer_file(dir_), "cannot open the file: " + dir_},
+        {"little-endian", answer_file(path("little-endian.dat")),
+         "file is a little-endian SPIDER file; these programs read big-endian ones: " + path("little-endian.dat")},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -176,6 +186,7 @@ TEST_F(Mastelvoran, UnloadableFilesAreRefusedWithAMessageAndNothingLoaded) {
                    press(contour_dialog, exit_button)});
         EXPECT_EQ(run_mastelvoran(), 0);
         EXPECT_TRUE(s.script_done());
+        EXPECT_EQ(count_lines(s.log(), "message box Error|" + r.message), 1u);
         EXPECT_EQ(variables::slice_count, 0);
         EXPECT_EQ(s.field_state(contour_dialog, select_file_button), 1);
         EXPECT_EQ(s.field_state(contour_dialog, plot_button), 0);

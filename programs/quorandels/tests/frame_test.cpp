@@ -166,26 +166,32 @@ TEST_F(Frame, UnreadableDocumentStopsTheRun) {
 }
 
 TEST_F(Frame, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
-    // Five records, then a line of 20,000 blanks whose buffer (16 to 64 KiB)
-    // cannot be had; then the three-record document.
+    // A line of 20,000 characters whose buffer (16 to 64 KiB) cannot be
+    // had, after five records or as the first header line; then the
+    // three-record document.
     std::vector<record> five = sample;
     five.push_back({4, 2.0f, 0.5f, 100.0f, 1.0f, 1.0f});
     five.push_back({5, 2.0f, 0.5f, 100.0f, 1.0f, 1.0f});
-    testing::write_file(dir.file("long.dat"), alignment_document(five) + std::string(20000, ' ') + "\n");
-    hl::session s({hl::press(plots_dialog, select_file_button), hl::answer_file(dir.file("long.dat")),
-                   hl::answer_box(true), hl::press(plots_dialog, select_file_button), choose_document(),
-                   hl::press(plots_dialog, exit_button)});
-    testing_support::failing_allocation failure(16 * 1024, 64 * 1024);
-    EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(failure.happened());
-    EXPECT_TRUE(s.script_done());
-    EXPECT_EQ(matching(s, "message box"),
-              std::vector<std::string>{"message box Error|Not enough memory to read the document: nothing was loaded."});
-    // The first read left the start state; the second one loaded.
-    EXPECT_EQ(matching(s, "field state 101 " + std::to_string(select_file_button) + " 0").size(), 1u);
-    EXPECT_EQ(variables::record_count, 3);
-    EXPECT_EQ(variables::rotation_angles[1], -15.0f);
-    EXPECT_EQ(variables::rotation_angles[4], 0.0f);  // nothing kept of the failed read
+    const std::string long_record = alignment_document(five) + std::string(20000, ' ') + "\n";
+    const std::string long_header = std::string(20000, 'h') + "\n" + alignment_document(five);
+    for (const std::string& content : {long_record, long_header}) {
+        SCOPED_TRACE(content == long_record ? "long record line" : "long header line");
+        testing::write_file(dir.file("long.dat"), content);
+        hl::session s({hl::press(plots_dialog, select_file_button), hl::answer_file(dir.file("long.dat")),
+                       hl::answer_box(true), hl::press(plots_dialog, select_file_button), choose_document(),
+                       hl::press(plots_dialog, exit_button)});
+        testing_support::failing_allocation failure(16 * 1024, 64 * 1024);
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(failure.happened());
+        EXPECT_TRUE(s.script_done());
+        EXPECT_EQ(matching(s, "message box"),
+                  std::vector<std::string>{"message box Error|Not enough memory to read the document: nothing was loaded."});
+        // The first read left the start state; the second one loaded.
+        EXPECT_EQ(matching(s, "field state 101 " + std::to_string(select_file_button) + " 0").size(), 1u);
+        EXPECT_EQ(variables::record_count, 3);
+        EXPECT_EQ(variables::rotation_angles[1], -15.0f);
+        EXPECT_EQ(variables::rotation_angles[4], 0.0f);  // nothing kept of the failed read
+    }
 }
 
 TEST_F(Frame, ClosingTheMainDialogEndsTheRunAndRemovesTheSpoolFile) {

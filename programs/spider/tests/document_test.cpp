@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "testing/failing_allocation.h"
 #include "testing/scratch.h"
 
 namespace {
@@ -163,6 +164,15 @@ TEST_F(Document, LinesAreBoundedAndTheOverlongOneIsNamed) {
          "line 1 is longer than 65536 characters"},
         {"no line end at all", "h\n" + beyond, true, read_status::bad_value,
          "line 2 is longer than 65536 characters"},
+        // The line end is no part of the line, CR LF as much as LF.
+        {"CR LF lines at the limit", at_limit + "\r\n1 2 3 4" + at_limit.substr(7) + "\r\n", true,
+         read_status::ok, ""},
+        {"CR at the limit, then the end of the file", "h\n1 2 3 4" + at_limit.substr(7) + "\r", true,
+         read_status::ok, ""},
+        {"CR LF line beyond", "h\r\n1 2 3 4\r\n" + beyond + "\r\n", true, read_status::bad_value,
+         "line 3 is longer than 65536 characters"},
+        {"CR at the limit that ends nothing", "h\n1 2 3 4\n" + at_limit + "\rx\n", true,
+         read_status::bad_value, "line 3 is longer than 65536 characters"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -186,6 +196,60 @@ TEST_F(Document, LinesAreBoundedAndTheOverlongOneIsNamed) {
     int key, count;
     std::array<float, 6> registers;
     EXPECT_EQ(zero.read_fixed_record(key, count, registers), read_status::bad_value);
+}
+
+TEST_F(Document, ALineWithoutMemoryFailsTheReadWithoutThrowing) {
+    // The buffer of a line of 20,000 characters (16 to 64 KiB) cannot be had,
+    // wherever the line is.
+    const std::string long_line(20000, 'x');
+    struct row {
+        const char* name;
+        std::string content;
+        spider::header_skip how;
+        bool header_read;
+    };
+    const row rows[] = {
+        {"header line", long_line + "\n1 2 3 4\n", spider::header_skip::whole_line, false},
+        {"header item after a blank line", "\n" + long_line + "\n1 2 3 4\n", spider::header_skip::text_item,
+         false},
+        {"record line", "h\n1 2 3 4" + long_line + "\n", spider::header_skip::whole_line, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        spider::document_reader reader;
+        open(r.content, reader);
+        testing_support::failing_allocation failure(16 * 1024, 64 * 1024);
+        bool header_read = !r.header_read;
+        EXPECT_NO_THROW(header_read = reader.skip_header(1, r.how));
+        EXPECT_EQ(header_read, r.header_read);
+        EXPECT_EQ(next(reader).status, read_status::bad_value);
+        EXPECT_TRUE(failure.happened());
+        EXPECT_TRUE(reader.out_of_memory());
+        EXPECT_THROW(reader.throw_if_out_of_memory(), std::bad_alloc);
+    }
+}
+
+// The lowest descriptor number free: one more left open moves it.
+int lowest_free_descriptor() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(fd);
+    return fd;
+}
+
+TEST_F(Document, AnOpenWithoutMemoryClosesTheFile) {
+    // A short relative name needs no allocation, so the first one after the
+    // descriptor is opened is the refusal of the pipe that no program writes
+    // to; that fails.
+    testing_support::scoped_cwd cwd(dir.path());
+    ASSERT_EQ(::mkfifo("p", 0600), 0);
+    spider::document_reader reader;
+    reader.writer_wait_ms = 50;
+    const int free_before = lowest_free_descriptor();
+    testing_support::failing_allocation failure(16);
+    EXPECT_FALSE(reader.open("p"));
+    EXPECT_TRUE(failure.happened());
+    EXPECT_TRUE(reader.out_of_memory());
+    EXPECT_EQ(lowest_free_descriptor(), free_before);
 }
 
 TEST_F(Document, PipesAreReadWhenWrittenAndFoldersRefused) {

@@ -14,7 +14,9 @@ namespace {
 
 using spider::status;
 using testing_support::scratch_dir;
+using testing_support::little_endian;
 using testing_support::spider_bytes;
+using testing_support::spider_volume_bytes;
 using testing_support::write_bytes;
 
 std::map<int, float> header(float samples, float rows, float slices, float header_bytes,
@@ -157,6 +159,11 @@ TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
         {"header past end", spider_bytes(header(1, 1, 1, 1e6f), 1024, {}), 100, status::truncated},
         {"over capacity", spider_bytes(header(2, 2, 1, 1024), 1024, {1, 2, 3, 4}), 3,
          status::too_large},
+        {"little-endian", little_endian(spider_volume_bytes(2, 2, 1, {1, 2, 3, 4})), 4,
+         status::little_endian},
+        {"little-endian, header of no whole records",
+         little_endian(spider_bytes({{1, 1}, {2, 2}, {12, 2}, {13, 128}, {22, 1000}}, 1024, {1, 2, 3, 4})), 4,
+         status::bad_counts},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -174,6 +181,39 @@ TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
     EXPECT_EQ(spider::load_volume(dir.file("absent"), volume.data(), 4, info), status::cannot_open);
     EXPECT_EQ(spider::load_volume(dir.path().string(), volume.data(), 4, info), status::not_regular);
     EXPECT_STREQ(spider::describe(status::short_read), "ERROR IN FILE READ!");
+    EXPECT_STREQ(spider::describe(status::little_endian),
+                 "file is a little-endian SPIDER file; these programs read big-endian ones");
+}
+
+TEST(SpiderHeader, LittleEndianHeadersAreToldFromAbsurdOnes) {
+    // A volume header of 24 samples (11 records of 96 bytes), 30 rows and 24
+    // slices with one word changed, written little-endian or as it is.
+    struct row {
+        const char* name;
+        int word;  // 0: none changed
+        float value;
+        bool little_endian;
+        bool sound;
+    };
+    const row rows[] = {
+        {"little-endian", 0, 0, true, true},
+        {"one slice", spider::header::slice_count, 1, true, true},
+        {"big-endian", 0, 0, false, false},
+        {"no slices", spider::header::slice_count, 0, true, false},
+        {"negative rows", spider::header::row_count, -30, true, false},
+        {"a fraction of a sample", spider::header::sample_count, 24.5f, true, false},
+        {"NaN samples", spider::header::sample_count, std::nanf(""), true, false},
+        {"no header records", spider::header::header_records, 0, true, false},
+        {"header of no whole records", spider::header::header_bytes, 1024, true, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<unsigned char> bytes = testing_support::spider_volume_header(24, 30, 24);
+        if (r.word != 0) testing_support::put_be(bytes, spider::header::offset(r.word), r.value);
+        if (r.little_endian) bytes = little_endian(bytes);
+        EXPECT_EQ(spider::header::sound_little_endian(bytes.data()), r.sound);
+    }
+    EXPECT_FALSE(spider::header::sound_little_endian(std::vector<unsigned char>(1024, 0).data()));
 }
 
 }  // namespace

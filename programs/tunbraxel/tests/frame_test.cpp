@@ -71,6 +71,15 @@ void answer_search(std::vector<hl::action>& script, bool print_first = false) {
     script.push_back(hl::answer_box(true));
 }
 
+// Loads the file, types the helix values and runs one search.
+std::vector<hl::action> load_and_search(const std::string& file) {
+    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(file)};
+    for (const hl::action& a : helix_values()) script.push_back(a);
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    return script;
+}
+
 std::vector<std::string> lines_starting(const hl::session& s, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& line : s.log())
@@ -92,10 +101,7 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 // Load and search
 // ---------------------------------------------------------------------------
 TEST_F(FrameTest, FieldStatesBeforeDuringAndAfterASearch) {
-    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(helix_volume())};
-    for (const hl::action& a : helix_values()) script.push_back(a);
-    script.push_back(hl::press(102, 1014));
-    answer_search(script);
+    std::vector<hl::action> script = load_and_search(helix_volume());
     script.push_back(hl::press(102, 1001));
     hl::session s(script);
     EXPECT_EQ(run_tunbraxel(), 0);
@@ -164,14 +170,22 @@ TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
     const std::string blanks = path("no such volume.dat");
     // A pipe that no program writes to would block a plain open for ever.
     ASSERT_EQ(::mkfifo(path("pipe.dat").c_str(), 0600), 0);
+    testing_support::write_bytes(path("little-endian.dat"),
+                                 testing_support::little_endian(testing_support::spider_volume_bytes(
+                                     16, 16, 16, std::vector<float>(16 * 16 * 16, 1.0f))));
     struct row {
         const char* name;
         std::vector<hl::action> answer;
+        const char* message;
     } rows[] = {
-        {"cancelled", {hl::cancel_file()}},
-        {"missing file", {hl::answer_file(blanks)}},
-        {"shorter than its header says", {hl::answer_file(truncated)}},
-        {"a pipe without a writer", {hl::answer_file(path("pipe.dat"))}},
+        {"cancelled", {hl::cancel_file()}, "No file selected: no volume loaded."},
+        {"missing file", {hl::answer_file(blanks)}, "Volume not loaded: cannot open the file"},
+        {"shorter than its header says", {hl::answer_file(truncated)},
+         "Volume not loaded: file is shorter than its header says"},
+        {"a pipe without a writer", {hl::answer_file(path("pipe.dat"))},
+         "Volume not loaded: not a regular file (a folder, pipe or device)"},
+        {"little-endian", {hl::answer_file(path("little-endian.dat"))},
+         "Volume not loaded: file is a little-endian SPIDER file; these programs read big-endian ones"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -182,7 +196,8 @@ TEST_F(FrameTest, AVolumeThatCannotBeUsedLoadsNothing) {
         hl::session s(script);
         EXPECT_EQ(run_tunbraxel(), 0);
         EXPECT_TRUE(s.script_done());
-        EXPECT_EQ(lines_starting(s, "message box Error|").size(), 1u);
+        EXPECT_EQ(lines_starting(s, "message box Error|"),
+                  std::vector<std::string>{std::string("message box Error|") + r.message});
         EXPECT_EQ(s.field_state(102, 1003), 1);
         EXPECT_EQ(s.field_state(102, 1014), 0);
         EXPECT_EQ(lines_starting(s, "field state").size(), 9u);  // only the start state
@@ -287,16 +302,34 @@ TEST_F(FrameTest, BeyondTwentyWindowsTheOldestPlotsGiveWay) {
 // ---------------------------------------------------------------------------
 // Memory: the work areas are taken per volume and per grid
 // ---------------------------------------------------------------------------
+TEST_F(FrameTest, ALargerSecondSearchGetsAPolarAreaForItsGrid) {
+    // On 64 samples at 2 A/px a radial limit of 40 Angstrom takes 21 rings,
+    // then 60 Angstrom 31 rings: the area of the first search is too small.
+    const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
+    write_spider(path("wide.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
+    std::vector<hl::action> script = load_and_search(path("wide.dat"));
+    script.push_back(hl::type(102, 1011, "60"));
+    script.push_back(hl::press(102, 1014));
+    answer_search(script);
+    script.push_back(hl::press(102, 1001));
+    hl::session s(script);
+    EXPECT_EQ(run_tunbraxel(), 0);
+    EXPECT_TRUE(s.script_done());
+
+    polar_grid grid;
+    ASSERT_EQ(derive_grid(2.0f, 0.0f, 60.0f, h.row_count, grid), grid_problem::none);
+    EXPECT_GE(variables::polar.size, std::int64_t{grid.rings()} * grid.angular_samples * h.row_count);
+    EXPECT_EQ(lines_starting(s, "message box Best Parameters|"),
+              std::vector<std::string>(2, "message box Best Parameters|Delta Phi=  40.000 Delta Z=  10.000     "));
+}
+
 TEST_F(FrameTest, ALoadWithoutMemoryKeepsTheVolumeBefore) {
     // The first helix (V of 0.9 MB, P of 1 MB) loads; the second one's V of
     // 2 MB cannot be had. The next SEARCH runs on the first helix again.
     const std::string first = helix_volume();
     const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
     write_spider(path("larger.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
-    std::vector<hl::action> script = {hl::press(102, 1003), hl::answer_file(first)};
-    for (const hl::action& a : helix_values()) script.push_back(a);
-    script.push_back(hl::press(102, 1014));
-    answer_search(script);
+    std::vector<hl::action> script = load_and_search(first);
     script.push_back(hl::press(102, 1003));
     script.push_back(hl::answer_file(path("larger.dat")));
     script.push_back(hl::answer_box(true));

@@ -236,26 +236,32 @@ TEST_F(Vintrak, UnreadableDocumentStopsTheRun) {
 }
 
 TEST_F(Vintrak, ADocumentReadOutOfMemoryLoadsNothing) {
-    // Five records, then a line of 20,000 characters whose reading cannot
-    // get its memory; then a document of three records loads as the first.
-    const fs::path long_line = dir_ / "long.dat";
-    std::ofstream(long_line) << "header\n 1 2 40.0 6.0\n 2 2 40.0 6.0\n 3 2 40.0 6.0\n 4 2 40.0 6.0\n"
-                             << " 5 2 40.0 6.0\n 6 2 40.0 6.0" << std::string(20000, ' ') << "\n";
-    const std::string doc = flat_document("a.dat", 3);
-    hl::session s(open_doc(long_line.string()) + std::vector{hl::answer_box(true)} + open_doc(doc) +
-                  std::vector{exit_program});
-    testing_support::failing_allocation failure(16 * 1024);
-    const outcome out = run();
-    EXPECT_TRUE(failure.happened());
-    EXPECT_FALSE(out.stopped);
-    EXPECT_TRUE(s.script_done());
-    EXPECT_TRUE(s.logged("message box Error|Not enough memory to read the document!"));
-    EXPECT_EQ(variables.document_count, 1);
-    EXPECT_EQ(variables.record_count, 3);
-    EXPECT_FLOAT_EQ(variables.angle_range.lower, 29.7f);
-    // Nothing of the failed read is left in the tables.
-    EXPECT_EQ(variables.delta_phi_table(4, 1), 0.0f);
-    EXPECT_EQ(variables.key_table(5, 1), 0.0f);
+    // A line of 20,000 characters whose reading cannot get its memory, after
+    // five records or as the header line; then a document of three records
+    // loads as the first.
+    const std::string records = " 1 2 40.0 6.0\n 2 2 40.0 6.0\n 3 2 40.0 6.0\n 4 2 40.0 6.0\n 5 2 40.0 6.0\n";
+    const std::string long_record = "header\n" + records + " 6 2 40.0 6.0" + std::string(20000, ' ') + "\n";
+    const std::string long_header = std::string(20000, 'h') + "\n" + records;
+    for (const std::string& content : {long_record, long_header}) {
+        SCOPED_TRACE(content == long_record ? "long record line" : "long header line");
+        const fs::path long_line = dir_ / "long.dat";
+        std::ofstream(long_line) << content;
+        const std::string doc = flat_document("a.dat", 3);
+        hl::session s(open_doc(long_line.string()) + std::vector{hl::answer_box(true)} + open_doc(doc) +
+                      std::vector{exit_program});
+        testing_support::failing_allocation failure(16 * 1024);
+        const outcome out = run();
+        EXPECT_TRUE(failure.happened());
+        EXPECT_FALSE(out.stopped);
+        EXPECT_TRUE(s.script_done());
+        EXPECT_TRUE(s.logged("message box Error|Not enough memory to read the document!"));
+        EXPECT_EQ(variables.document_count, 1);
+        EXPECT_EQ(variables.record_count, 3);
+        EXPECT_FLOAT_EQ(variables.angle_range.lower, 29.7f);
+        // Nothing of the failed read is left in the tables.
+        EXPECT_EQ(variables.delta_phi_table(4, 1), 0.0f);
+        EXPECT_EQ(variables.key_table(5, 1), 0.0f);
+    }
 }
 
 // ---------------------------------------------------------------------------

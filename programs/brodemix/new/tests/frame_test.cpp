@@ -155,20 +155,24 @@ TEST_F(Brodemix, AnEndlessLineIsNamedNotTakenForABadNumber) {
 }
 
 TEST_F(Brodemix, AReadWithoutMemoryLoadsNothingAndTheFileCanBeChosenAgain) {
-    // Either the array for the angles or, after five records, the buffer of
-    // a line of 20,000 blanks (16 to 64 KiB) cannot be had; then the
-    // three-record document loads.
+    // Either the array for the angles or the buffer of a line of 20,000
+    // characters (16 to 64 KiB), after five records or as the header line,
+    // cannot be had; then the three-record document loads.
     const std::string path = angles({10.0f, 20.0f, 30.0f});
     write_file("long.dat", read_file("angles.dat") + "4 3 0.0 40.0 0.0\n5 3 0.0 50.0 0.0\n" +
                                std::string(20000, ' ') + "\n");
+    write_file("long-header.dat", std::string(20000, 'h') + "\n1 3 0.0 40.0 0.0\n");
     struct row {
         const char* name;
+        const char* file;
         std::size_t at_least, at_most;
-    } rows[] = {{"array", 16 * 1024, SIZE_MAX}, {"line buffer", 16 * 1024, 64 * 1024}};
+    } rows[] = {{"array", "long.dat", 16 * 1024, SIZE_MAX},
+                {"line buffer", "long.dat", 16 * 1024, 64 * 1024},
+                {"header line buffer", "long-header.dat", 16 * 1024, 64 * 1024}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         testing_support::failing_allocation failure(r.at_least, r.at_most);
-        EXPECT_EQ(run({press(dlg, 1003), answer_file(dir + "/long.dat"), answer_box(true), press(dlg, 1003),
+        EXPECT_EQ(run({press(dlg, 1003), answer_file(dir + "/" + r.file), answer_box(true), press(dlg, 1003),
                        answer_file(path), press(dlg, 1001)}),
                   0);
         EXPECT_TRUE(failure.happened());
