@@ -9,6 +9,7 @@
 #include "brodemix/new/reconstitution.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -64,8 +65,16 @@ float subunit_azimuth(float delta_phi, std::int64_t j) {
     return store(w - 360.0 * turns);
 }
 
+namespace {
+
+// A distance less its whole turns; fmod is exact, and a distance below a
+// turn is left as it is (so keeps every bit) without its cost.
+float less_whole_turns(float d) { return d >= 360.0f ? std::fmod(d, 360.0f) : d; }
+
+}  // namespace
+
 float folded_distance(float angle, float azimuth) {
-    float d = store(std::fabs(static_cast<double>(angle) - static_cast<double>(azimuth)));
+    float d = less_whole_turns(store(std::fabs(static_cast<double>(angle) - static_cast<double>(azimuth))));
     if (d > 180.0f) d = store(360.0 - static_cast<double>(d));
     return d;
 }
@@ -77,15 +86,19 @@ float folded_distance(float angle, float azimuth) {
 // capacities that is billions of distance computations per Generate. The
 // search below gives the same result from the subunit azimuths sorted once.
 //
-// For one angle a, the distance g(az) = fold(float(|a - az|)) depends only on
-// az. Walking outward from a on either side, |a - az| grows, so g first rises
-// (up to 180) and then falls (past 180 it is 360 - d, and below 0 beyond 540).
-// On each side the smallest g is therefore at the innermost or the outermost
-// azimuth, and the azimuths that share it form a run at the inner end (where
-// g rises) and a run at the outer end (where g falls). Binary searches find
-// the runs; a range-minimum tree over the lowest subunit number of each
-// distinct azimuth gives the first-nearest subunit, as the plain loop's
-// strict comparison in increasing order does.
+// For one angle a, the distance g(az) = fold(float(|a - az|) mod 360)
+// depends only on az. Walking outward from a on either side, d = |a - az|
+// grows; within one turn of d (between two multiples of 360) g first rises
+// (up to 180) and then falls (past 180 it is 360 - d mod 360). In each turn
+// the smallest g is therefore at its innermost or its outermost azimuth, and
+// the azimuths that share it form a run at the inner end (where g rises) and
+// a run at the outer end (where g falls). Unless the azimuths spread over
+// more than a turn, a side holds one to three turns. Binary searches find
+// the turns and the runs; a range-minimum tree over the lowest subunit
+// number of each distinct azimuth gives the first-nearest subunit, as the
+// plain loop's strict comparison in increasing order does. An infinite
+// azimuth, or a distance that overflows a 4-byte real, has no remainder and
+// so is never nearer, as in the plain loop.
 //
 // Subunits are handled in chunks of at most chunk_capacity, in increasing
 // order, so memory stays bounded for any helix length; a later chunk wins
@@ -94,6 +107,9 @@ float folded_distance(float angle, float azimuth) {
 namespace {
 
 constexpr std::int64_t chunk_capacity = std::int64_t{1} << 20;
+// Turns of the distance searched on both sides of an angle before the search
+// gives way to the plain scan; azimuths within a turn give at most six.
+constexpr int turns_before_scan = 16;
 
 struct candidate {
     float distance = std::numeric_limits<float>::infinity();
@@ -141,31 +157,52 @@ public:
         const int p = static_cast<int>(std::lower_bound(azimuths_.begin(), azimuths_.end(), a) - azimuths_.begin());
         const side sides[2] = {{p - 1, -1, p}, {p, +1, m - p}};
 
-        // Smallest distance: innermost or outermost azimuth of each side.
+        // Runs of side positions [t0, t1) over which g rises (its smallest
+        // at t0) or falls (its smallest at t1 - 1).
+        struct run {
+            const side* sd;
+            int t0, t1;
+            bool rising;
+            float least;
+        };
+        std::array<run, 2 * turns_before_scan> runs;
+        int run_count = 0, turns = 0;
+        for (const side& sd : sides) {
+            if (sd.count == 0) continue;
+            // Distances that overflow a 4-byte real close the side.
+            int end = sd.count;
+            if (std::isinf(raw(a, sd.at(end - 1))))
+                end = first_true(0, end, [&](int t) { return std::isinf(raw(a, sd.at(t))); });
+            for (int t = 0; t < end;) {
+                // Azimuths spread over many turns (only an absurd rotation
+                // per subunit gives them) leave few subunits to a turn: the
+                // plain scan is then cheaper.
+                if (++turns > turns_before_scan) return nearest_plain(a);
+                const double turn = whole_turns(raw(a, sd.at(t)));
+                int turn_end = end;
+                if (whole_turns(raw(a, sd.at(end - 1))) > turn)
+                    turn_end = first_true(t, end, [&](int u) { return whole_turns(raw(a, sd.at(u))) > turn; });
+                const int peak =
+                    first_true(t, turn_end, [&](int u) { return less_whole_turns(raw(a, sd.at(u))) > 180.0f; });
+                if (peak > t) runs[run_count++] = {&sd, t, peak, true, g(a, sd.at(t))};
+                if (peak < turn_end) runs[run_count++] = {&sd, peak, turn_end, false, g(a, sd.at(turn_end - 1))};
+                t = turn_end;
+            }
+        }
+        if (run_count == 0) return {};
+
+        // Smallest distance, then the lowest subunit among every azimuth at it.
         candidate best;
-        int split[2] = {0, 0};
-        for (int s = 0; s < 2; ++s) {
-            const side& sd = sides[s];
-            if (sd.count == 0) continue;
-            split[s] = first_true(0, sd.count, [&](int t) { return raw(a, sd.at(t)) > 180.0f; });
-            best.distance = std::min({best.distance, g(a, sd.at(0)), g(a, sd.at(sd.count - 1))});
+        for (int k = 0; k < run_count; ++k) best.distance = std::min(best.distance, runs[k].least);
+        best.j = std::numeric_limits<std::int32_t>::max();
+        for (int k = 0; k < run_count; ++k) {
+            const run& r = runs[k];
+            if (r.least != best.distance) continue;
+            const side& sd = *r.sd;
+            const int b = r.rising ? r.t0 : first_true(r.t0, r.t1, [&](int t) { return g(a, sd.at(t)) <= r.least; });
+            const int e = r.rising ? first_true(r.t0, r.t1, [&](int t) { return g(a, sd.at(t)) > r.least; }) : r.t1;
+            best.j = std::min(best.j, range_lowest(sd, b, e));
         }
-        // Lowest subunit among every azimuth at that distance.
-        std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
-        for (int s = 0; s < 2; ++s) {
-            const side& sd = sides[s];
-            if (sd.count == 0) continue;
-            const int up_end = split[s];
-            if (up_end > 0 && g(a, sd.at(0)) == best.distance) {
-                const int e = first_true(0, up_end, [&](int t) { return g(a, sd.at(t)) > best.distance; });
-                lowest = std::min(lowest, range_lowest(sd, 0, e));
-            }
-            if (up_end < sd.count && g(a, sd.at(sd.count - 1)) == best.distance) {
-                const int b = first_true(up_end, sd.count, [&](int t) { return g(a, sd.at(t)) <= best.distance; });
-                lowest = std::min(lowest, range_lowest(sd, b, sd.count));
-            }
-        }
-        best.j = lowest;
         return best;
     }
 
@@ -185,6 +222,10 @@ private:
         return store(std::fabs(static_cast<double>(a) - static_cast<double>(azimuths_[static_cast<std::size_t>(k)])));
     }
     float g(float a, int k) const { return folded_distance(a, azimuths_[static_cast<std::size_t>(k)]); }
+    // The multiple of 360 a distance lies in, as a key that orders the
+    // turns: exact below 2^56, and above that, where floats lie further
+    // apart than a turn, distinct for distinct distances.
+    static double whole_turns(float d) { return static_cast<double>(d) - static_cast<double>(less_whole_turns(d)); }
 
     // Smallest t in [lo, hi) where pred holds, hi if none; pred is false then true.
     template <class Pred>

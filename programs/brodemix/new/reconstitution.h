@@ -42,9 +42,9 @@ float subunit_position(float delta_z, float pixel_size, std::int64_t j);
 // (so a value just below a whole turn may come out slightly negative).
 float subunit_azimuth(float delta_phi, std::int64_t j);
 
-// Angular distance as the matching compares it: |angle - azimuth| as a
-// 4-byte real, folded once at 180 (angles are not reduced modulo 360, so a
-// distance above 540 folds to a negative value).
+// Angular distance as the matching compares it, 0 to 180 for any angle:
+// |angle - azimuth| as a 4-byte real, less whole turns, folded at 180. Not
+// a number when the distance is infinite.
 float folded_distance(float angle, float azimuth);
 
 // ---------------------------------------------------------------------------
@@ -105,8 +105,8 @@ float deviation_range(std::span<const float> deviations, std::span<const int> ac
 // deviation equal to the range lands in bin 10.
 double deviation_bin_width(float range);
 // Bin 1 .. 10 of a deviation. A width that is not positive (a range of 0)
-// and deviations below 0 (folded once from more than 540 degrees) count in
-// bin 1, the smallest deviations; nothing ever lands outside the ten bins.
+// and deviations below 0 count in bin 1, the smallest deviations; nothing
+// ever lands outside the ten bins.
 int deviation_bin(float deviation, double width);
 void bin_deviations(std::span<const float> deviations, std::span<const int> accepted, double width,
                     std::span<float, deviation_bin_count> bins);

@@ -163,7 +163,7 @@ bool clamp_typed_value(field& f) {
     } else if (f.kind == rc::real_field || f.kind == rc::double_field) {
         std::optional<float> v = parse_real(f.text);
         if (!v || !outside_range(double(*v), f.minimum, f.maximum)) return false;
-        f.text = format_real(float(double(*v) < f.minimum ? f.minimum : f.maximum));
+        f.text = format_real_within(double(*v) < f.minimum ? f.minimum : f.maximum, f.minimum, f.maximum);
     } else {
         return false;
     }
@@ -182,7 +182,8 @@ void step_spinner(field& f, int direction, bool large) {
     }
     value += (direction < 0 ? -1.0 : 1.0) * (large ? f.large_step : f.small_step);
     if (f.minimum <= f.maximum) value = std::clamp(value, f.minimum, f.maximum);
-    f.text = f.kind == rc::integer_field ? std::to_string(std::lround(value)) : format_real(float(value));
+    f.text = f.kind == rc::integer_field ? std::to_string(std::lround(value))
+                                         : format_real_within(value, f.minimum, f.maximum);
     f.typed = false;
 }
 

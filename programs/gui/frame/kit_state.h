@@ -74,12 +74,14 @@ int placed_focus(const dialog& d);
 int mnemonic_target(const dialog& d, char letter);
 
 // A numeric field whose typed value lies outside its range is brought to the
-// nearest limit and shows that value; true when the text changed. Values the
-// kit or the program wrote are left as they are.
+// nearest limit and shows that value (a real as a text that reads back
+// inside); true when the text changed. Values the kit or the program wrote
+// are left as they are.
 bool clamp_typed_value(field& f);
 
 // One spinner step up (+1) or down (-1) by the small or the large step,
-// stopping at the ends of the range.
+// stopping at the ends of the range; a real shows a text that reads back
+// inside it.
 void step_spinner(field& f, int direction, bool large);
 
 // ===========================================================================

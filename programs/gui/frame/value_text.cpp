@@ -101,6 +101,36 @@ std::string g_format(double value, int digits) {
     return s;
 }
 
+// The value at `digits` significant digits, rounded toward zero or away from
+// it: the nearest such number, else the one a unit in the last place beyond.
+double round_significant(double value, int digits, bool toward_zero) {
+    const double magnitude = std::fabs(value);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, magnitude);
+    const double nearest = std::strtod(buffer, nullptr);
+    if (toward_zero ? nearest <= magnitude : nearest >= magnitude) return std::copysign(nearest, value);
+    long long unit = 1, mantissa = 0;
+    for (const char* p = buffer; *p != 'e'; ++p)
+        if (digit(*p)) mantissa = mantissa * 10 + (*p - '0'), unit *= 10;
+    unit /= 10;  // the mantissa's leading digit alone: 10000 for five digits
+    int exponent = std::atoi(std::strchr(buffer, 'e') + 1) - (digits - 1);
+    if (!toward_zero) {
+        ++mantissa;
+    } else if (mantissa == unit) {
+        // Below 1.0000 lies 0.99999, a digit further down.
+        mantissa = 10 * unit - 1;
+        --exponent;
+    } else {
+        --mantissa;
+    }
+    std::snprintf(buffer, sizeof buffer, "%llde%d", mantissa, exponent);
+    return std::copysign(std::strtod(buffer, nullptr), value);
+}
+
+// The number a displayed text stands for, in double precision so that it
+// compares with a range as written.
+double shown_value(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
 }  // namespace
 
 // No number to write: what a division by zero or an invalid operation left.
@@ -113,6 +143,20 @@ std::optional<std::string> special_text(double value) {
 std::string format_real(float value) {
     if (auto special = special_text(value)) return *special;
     return g_format(value, 5);
+}
+
+std::string format_real_within(double value, double minimum, double maximum) {
+    std::string shown = format_real(float(value));
+    const double read = shown_value(shown);
+    if (!std::isfinite(read) || !outside_range(read, minimum, maximum)) return shown;
+    // Rounding down for a text above the maximum, up for one below the
+    // minimum; a range narrower than five digits resolve takes more.
+    const bool toward_zero = (read > maximum) == (value > 0.0);
+    for (int digits = 5; digits <= 17; ++digits) {
+        std::string inside = g_format(round_significant(value, digits, toward_zero), digits);
+        if (!outside_range(shown_value(inside), minimum, maximum)) return inside;
+    }
+    return shown;
 }
 
 std::string format_real(float value, std::string_view format) {

@@ -20,6 +20,12 @@ std::optional<float> parse_real(std::string_view text);
 // magnitudes from 0.1 to below 100000 ("4.0000", "0.50000", "50.000"), else
 // "0.12345E+06"; zero is "0.0000"; "NaN", "Infinity", "-Infinity".
 std::string format_real(float value);
+// The field's own display of a value the kit brought into minimum..maximum
+// (a typed value clamped, a spinner step): as format_real, unless that text
+// reads back outside the range; then rounded toward the inside at the same
+// precision, with more digits only where the range is narrower than five
+// digits resolve. Without a range, format_real.
+std::string format_real_within(double value, double minimum, double maximum);
 // With a format "(Fw.d)", "(Ew.d)" or "(Gw.d)" (parentheses optional): the
 // value so written, leading blanks dropped; w asterisks when it does not fit.
 // An unreadable format falls back to the field's own display.

@@ -130,6 +130,45 @@ TEST_F(frame_test, typed_values_outside_the_range_are_read_and_shown_at_the_near
     }
 }
 
+TEST_F(frame_test, a_real_brought_to_a_limit_shows_and_reads_a_value_inside_the_range) {
+    // The limit's nearest five-digit text would lie outside: 1.2346 above
+    // 1.234567, 123460 above 123456.7.
+    struct row {
+        double minimum, maximum;
+        const char* typed;
+        const char* key;  // a spinner key after typing, or none
+        const char* shown;
+    };
+    const row rows[] = {
+        {-1.234567, 1.234567, "5", nullptr, "1.2345"},
+        {-1.234567, 1.234567, "-5", nullptr, "-1.2345"},
+        {0.0, 123456.7, "1e6", nullptr, "0.12345E+06"},
+        {-1.234567, 1.234567, "1", "Page_Up", "1.2345"},
+        {-1.234567, 1.234567, "-1", "Page_Down", "-1.2345"},
+        {0.0, 123456.7, "123456", "Up", "0.12345E+06"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.typed) + (r.key ? std::string(" ") + r.key : ""));
+        std::vector<hl::action> script{hl::type(103, 1020, r.typed)};
+        if (r.key) script.push_back(hl::key(103, r.key));
+        script.push_back(hl::close_dialog(103));
+        hl::session s(script);
+        start();
+        wdialogload(103);
+        wdialogshow(-1, -1, 0, 2);
+        wdialograngereal(1020, r.minimum, r.maximum);
+        wdialogspinnerstep2(1020, 1.0, 5.0);
+        int type = 0;
+        kit_message m;
+        wmessage(type, m);
+        float value = 0;
+        wdialoggetreal(1020, value);
+        EXPECT_EQ(s.field_text(103, 1020), r.shown);
+        EXPECT_GE(double(value), r.minimum);
+        EXPECT_LE(double(value), r.maximum);
+    }
+}
+
 TEST_F(frame_test, leaving_a_typed_field_brings_it_into_the_range_and_without_one_nothing_changes) {
     hl::session s({hl::type(103, 1020, "40"), hl::press(103, 1002), hl::type(102, 1015, "-7"),
                    hl::press(102, 1016)});

@@ -52,6 +52,29 @@ TEST(value_text, real_display_has_five_significant_digits) {
     }
 }
 
+TEST(value_text, a_value_brought_into_a_range_shows_a_text_inside_it) {
+    struct row { double value, minimum, maximum; const char* text; };
+    const row rows[] = {
+        // Five digits round outward: down from above the maximum, up from
+        // below the minimum, across a decade and into the other notation.
+        {1.234567, -1.234567, 1.234567, "1.2345"},   {-1.234567, -1.234567, 1.234567, "-1.2345"},
+        {123456.7, 0.0, 123456.7, "0.12345E+06"},    {0.123454, 0.123454, 1.0, "0.12346"},
+        {0.999996, 0.0, 0.999996, "0.99999"},        {-0.999996, -0.999996, 0.0, "-0.99999"},
+        {99999.95, 0.0, 99999.95, "99999."},         {0.0999996, 0.0, 0.0999996, "0.99999E-01"},
+        {1.23456, 0.0, 1.234567, "1.2345"},  // inside, but its nearest text is not
+        // No five-digit number lies inside: as many digits as it takes.
+        {1.234567, 1.234561, 1.234567, "1.234567"},
+        // Texts that read back inside stay as the field's own display.
+        {25.0, 0.0, 25.0, "25.000"},                 {0.1, 0.1, 1000.0, "0.10000"},
+        {1e-5, 1e-5, 20.0, "0.10000E-04"},           {1.23456, 0.0, 1.2346, "1.2346"},
+        {5.0, 1.0, -1.0, "5.0000"},  // no range
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(format_real_within(r.value, r.minimum, r.maximum), r.text);
+    }
+}
+
 TEST(value_text, explicit_formats) {
     EXPECT_EQ(format_real(3.14159f, "(F8.3)"), "3.142");
     EXPECT_EQ(format_real(12345.0f, "F4.1"), "****");

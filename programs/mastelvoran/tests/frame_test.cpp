@@ -149,6 +149,20 @@ TEST_F(Mastelvoran, FirstContourOutsideTheVolumeRangeIsRefusedByTheKit) {
     EXPECT_EQ(s.field_text(contour_dialog, first_contour_field), "0.50000");
 }
 
+TEST_F(Mastelvoran, AFirstContourTypedAboveTheDataIsClampedInsideIt) {
+    // The maximum's nearest five-digit text, 1.2346, lies above the data.
+    testing::volume_spec spec;
+    spec.voxel = [](int i, int, int k) { return i == 3 && k == 1 ? 1.234567f : 0.0f; };
+    testing::write_spider_volume(path("peak.dat"), spec);
+    session s(then(load_and_plot(path("peak.dat"), {type(contour_dialog, first_contour_field, "5")}),
+                   {press(sections_dialog, cancel_button), press(contour_dialog, exit_button)}));
+    run_mastelvoran();
+    ASSERT_TRUE(s.script_done());
+    EXPECT_EQ(variables::max_value, 1.234567f);
+    EXPECT_EQ(s.field_text(contour_dialog, first_contour_field), "1.2345");
+    EXPECT_LE(variables::first_contour, variables::max_value);
+}
+
 TEST_F(Mastelvoran, UnloadableFilesAreRefusedWithAMessageAndNothingLoaded) {
     testing::volume_spec cut;
     cut.cut_bytes = 4;

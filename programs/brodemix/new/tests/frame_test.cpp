@@ -266,7 +266,7 @@ TEST_F(Brodemix, BarsStandInTheirBins) {
 
 TEST_F(Brodemix, AnsweringYesWritesTheShiftTableAndTheScript) {
     // 92 is 2 degrees from subunit 2 (90, position 0.25 pixels); 200 is 20
-    // from 180 (subunit 3) and rejected; 365 is folded once: -5 from 0.
+    // from 180 (subunit 3) and rejected; 365 is a turn and 5 from 0.
     const std::string path = angles({92.0f, 200.0f, 365.0f});
     const std::string script = dir + "/my 'odd' $HOME \"dir\"; x.spi";
     EXPECT_EQ(run(std::vector<action>{press(dlg, 1003), answer_file(path)} + symmetry() +
@@ -275,7 +275,7 @@ TEST_F(Brodemix, AnsweringYesWritesTheShiftTableAndTheScript) {
     EXPECT_EQ(read_file("zshift.dat"),
               "    1 3    0.250000    2.000000    1.000000\n"
               "    2 3    0.500000   20.000000    0.000000\n"
-              "    3 3    0.000000   -5.000000    1.000000\n");
+              "    3 3    0.000000    5.000000    1.000000\n");
     EXPECT_TRUE(s().logged("file dialog Write SPIDER batch file"));
     EXPECT_EQ(read_file(script), " x91= 1024\nfr\n; template line\nen d\n");
     EXPECT_FALSE(file_exists("temp.string"));

@@ -61,12 +61,17 @@ TEST(Subunits, FoldedDistance) {
         {350.0f, 10.0f, 20.0f}, {10.0f, 350.0f, 20.0f}, {45.0f, 45.0f, 0.0f},
         {180.0f, 0.0f, 180.0f},  // exactly 180 is not folded
         {181.0f, 0.0f, 179.0f},   {-30.0f, 330.0f, 0.0f},
-        {700.0f, 0.0f, -340.0f},  // folded only once: beyond 540 goes negative
+        // Beyond a turn, whole turns go first: the angular distance, never
+        // below 0.
+        {700.0f, 0.0f, 20.0f},    {-10.0f, 355.0f, 5.0f},   {-170.0f, 350.0f, 160.0f},
+        {540.0f, 0.0f, 180.0f},   {-999.0f, 171.5f, 90.5f}, {-999.0f, 270.0f, 171.0f},
+        {1e30f, 0.0f, 120.0f},  // 1e30 as a 4-byte real lies 120 past a whole turn
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.angle) + " vs " + std::to_string(r.azimuth));
         EXPECT_EQ(folded_distance(r.angle, r.azimuth), r.distance);
     }
+    EXPECT_TRUE(std::isnan(folded_distance(std::numeric_limits<float>::infinity(), 0.0f)));
 }
 
 // ---------------------------------------------------------------------------
@@ -95,6 +100,31 @@ TEST(Reconwork, TiesGoToTheLowestSubunit) {
     EXPECT_EQ(s.shifts[3], 0.0f);  // 270 (j = 4) and 0 (j = 1) across the fold
     EXPECT_EQ(s.deviations[0], 45.0f);
     EXPECT_EQ(s.accepted[0], 1);
+}
+
+TEST(Reconwork, AnglesOutsideOneTurnMatchTheNearestSubunit) {
+    // Azimuths 0, 90, 180, 270 (subunits 1 to 4, shifts 0 to 0.75). Each
+    // angle, inside a turn or not, gets the subunit at the least angular
+    // distance (the first on ties), that distance as its deviation and the
+    // flag the limit of 30 gives.
+    std::vector<float> angles;
+    for (int a = -1000; a <= 1000; a += 5) angles.push_back(static_cast<float>(a));
+    angles.push_back(-999.0f);
+    segments s(angles);
+    float delta_phi = 90.0f;
+    reconwork(4.0f, delta_phi, 1.0f, 101, 100, s.arrays(), 30.0f);
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        double deviation = 1e9;
+        float shift = -1.0f;
+        for (int k = 0; k < 4; ++k) {
+            const double d = std::fabs(std::remainder(angles[i] - 90.0 * k, 360.0));
+            if (d < deviation) deviation = d, shift = 0.25f * static_cast<float>(k);
+        }
+        SCOPED_TRACE(angles[i]);
+        EXPECT_EQ(s.deviations[i], static_cast<float>(deviation));
+        EXPECT_EQ(s.shifts[i], shift);
+        EXPECT_EQ(s.accepted[i], deviation <= 30.0 ? 1 : 0);
+    }
 }
 
 TEST(Reconwork, NoSubunitsKeepsShiftsAndFlags) {
@@ -162,6 +192,9 @@ TEST(Reconwork, FastSearchMatchesThePlainLoop) {
         // Azimuths packed closer than a float distance resolves: long runs
         // of equally near subunits on one side.
         {1e-7f, 1.0f, 300},     {3e-6f, 1.0f, 300},
+        // Azimuths many turns apart, beyond 1e31 and infinite: distances
+        // over many turns and ones that overflow.
+        {3e38f, 1.0f, 300},
     };
     for (const config& c : configs) {
         SCOPED_TRACE("delta_phi " + std::to_string(c.delta_phi));
@@ -171,6 +204,7 @@ TEST(Reconwork, FastSearchMatchesThePlainLoop) {
         for (int i = 0; i < 200; ++i) angles.push_back(static_cast<float>(whole(random)));  // ties
         for (int j = 1; j <= 50; ++j) angles.push_back(subunit_azimuth(c.delta_phi < 0 ? c.delta_phi + 360 : c.delta_phi, j));
         for (float f : {0.0f, -0.0f, 180.0f, 540.0f, 541.0f, -541.0f, 1e30f, -1e30f,
+                        std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                         std::numeric_limits<float>::quiet_NaN()})
             angles.push_back(f);
