@@ -376,7 +376,8 @@ public:
     static void list_cb(Widget, XtPointer data, XtPointer call) {
         auto* r = static_cast<callback_ref*>(data);
         auto* cs = static_cast<XmListCallbackStruct*>(call);
-        int index = cs->item_position - 1;
+        // Motif's combo box counts its items from 0, unlike its list.
+        int index = cs->item_position;
         if (field* f = r->dialog->model->find(r->field)) f->selection = index;
         bool double_click = cs->reason == XmCR_DEFAULT_ACTION;
         if (r->dialog->on_list) r->dialog->on_list(r->field, index, double_click);
@@ -385,7 +386,8 @@ public:
     static void combo_cb(Widget, XtPointer data, XtPointer call) {
         auto* r = static_cast<callback_ref*>(data);
         auto* cs = static_cast<XmComboBoxCallbackStruct*>(call);
-        int index = cs->item_position - 1;
+        // Motif's combo box counts its items from 0, unlike its list.
+        int index = cs->item_position;
         if (field* f = r->dialog->model->find(r->field)) f->selection = index;
         if (r->dialog->on_combo) r->dialog->on_combo(r->field, index);
     }
