@@ -87,6 +87,7 @@ struct dialog_native {
     std::vector<field_widgets> fields;
     std::vector<std::unique_ptr<callback_ref>> refs;
     bool updating = false;  // the kit itself is setting a widget
+    Time key_time = 0;      // of the last key pressed in the dialog
     // A kit-private dialog (the file dialog) handles its own buttons
     // instead of queueing messages.
     std::function<void(int)> on_button;
@@ -305,6 +306,13 @@ public:
         }
     }
 
+    // Only focus that a key brought in selects the text: a click, or the
+    // window getting the focus back, leaves the cursor where it was.
+    static void text_entered_cb(Widget w, XtPointer data, XtPointer) {
+        auto* r = static_cast<callback_ref*>(data);
+        if (r->dialog->key_time && XtLastTimestampProcessed(XtDisplay(w)) == r->dialog->key_time) select_text(w);
+    }
+
     // Leaving a field brings a typed value outside its range to the limit.
     static void text_left_cb(Widget, XtPointer data, XtPointer) {
         auto* r = static_cast<callback_ref*>(data);
@@ -346,31 +354,34 @@ public:
         "<Key>osfPageUp: kit-spin(page-up)\n<Key>osfPageDown: kit-spin(page-down)";
     static inline XtActionsRec spin_actions[] = {{const_cast<char*>("kit-spin"), spin_action}};
 
-    // Alt+letter moves the focus to the field the letter names, before the
-    // focused widget can take the key as text.
-    static void mnemonic_handler(Widget, XtPointer data, XEvent* event, Boolean* go_on) {
-        if (event->type != KeyPress || !(event->xkey.state & Mod1Mask)) return;
+    // Every key pressed in the dialog reaches this first: its time tells
+    // text_entered_cb that the focus moved by the keyboard. Alt+letter moves
+    // the focus to the field the letter names, before the focused widget can
+    // take the key as text.
+    static void key_handler(Widget, XtPointer data, XEvent* event, Boolean* go_on) {
+        if (event->type != KeyPress) return;
+        auto* d = static_cast<dialog_native*>(data);
+        d->key_time = event->xkey.time;
+        if (!(event->xkey.state & Mod1Mask)) return;
         char letter = 0;
         KeySym sym = NoSymbol;
         XKeyEvent plain = event->xkey;
         plain.state &= ~unsigned(Mod1Mask);
         if (XLookupString(&plain, &letter, 1, &sym, nullptr) != 1) return;
-        auto* d = static_cast<dialog_native*>(data);
         int target = mnemonic_target(*d->model, letter);
-        field_widgets* fw = target ? d->find(target) : nullptr;
-        if (!fw) return;
-        XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        if (!target || !d->find(target)) return;
+        self->give_focus(*d, target);
         *go_on = False;
     }
 
-    static void watch_mnemonics(Widget w, dialog_native* d) {
+    static void watch_keys(Widget w, dialog_native* d) {
         if (!XtIsWidget(w)) return;  // gadgets take no events
-        XtInsertEventHandler(w, KeyPressMask, False, mnemonic_handler, d, XtListHead);
+        XtInsertEventHandler(w, KeyPressMask, False, key_handler, d, XtListHead);
         if (!XtIsComposite(w)) return;
         WidgetList children = nullptr;
         Cardinal count = 0;
         XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-        for (Cardinal i = 0; i < count; ++i) watch_mnemonics(children[i], d);
+        for (Cardinal i = 0; i < count; ++i) watch_keys(children[i], d);
     }
 
     static void list_cb(Widget, XtPointer data, XtPointer call) {
@@ -385,7 +396,8 @@ public:
     static void combo_cb(Widget, XtPointer data, XtPointer call) {
         auto* r = static_cast<callback_ref*>(data);
         auto* cs = static_cast<XmComboBoxCallbackStruct*>(call);
-        int index = cs->item_position - 1;
+        // Motif's combo box counts its items from 0, unlike its list.
+        int index = cs->item_position;
         if (field* f = r->dialog->model->find(r->field)) f->selection = index;
         if (r->dialog->on_combo) r->dialog->on_combo(r->field, index);
     }
@@ -585,6 +597,7 @@ public:
             XtAddCallback(fw.main, XmNvalueChangedCallback, text_changed_cb, ref);
             XtAddCallback(fw.main, XmNactivateCallback, text_activate_cb, ref);
             if (f.kind != rc::string_field) XtAddCallback(fw.main, XmNlosingFocusCallback, text_left_cb, ref);
+            if (f.select_on_entry) XtAddCallback(fw.main, XmNfocusCallback, text_entered_cb, ref);
             if (spinner) {
                 XtVaSetValues(fw.main, XmNuserData, ref, nullptr);
                 XtOverrideTranslations(fw.main, spin_keys);
@@ -743,9 +756,22 @@ public:
         // Escape presses the Cancel or Quit button (identifier 2) where there is one.
         if (field_widgets* fw = d->find(2))
             if (model.find(2)->kind == rc::push_button) XtVaSetValues(d->board, XmNcancelButton, fw->main, nullptr);
-        if (std::any_of(model.fields.begin(), model.fields.end(), [](const field& f) { return f.shortcut; }))
-            watch_mnemonics(d->shell, d);
+        if (std::any_of(model.fields.begin(), model.fields.end(),
+                        [](const field& f) { return f.shortcut || f.select_on_entry; }))
+            watch_keys(d->shell, d);
         return d;
+    }
+
+    static void select_text(Widget w) {
+        XmTextFieldSetSelection(w, 0, XmTextFieldGetLastPosition(w), XtLastTimestampProcessed(XtDisplay(w)));
+    }
+
+    // The kit moves the focus as the keyboard does.
+    void give_focus(dialog_native& d, int id) {
+        field_widgets* fw = d.find(id);
+        if (!fw) return;
+        XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        if (const field* f = d.model->find(id); f && f->select_on_entry) select_text(fw->main);
     }
 
     void destroy_dialog(dialog& model) {
@@ -785,8 +811,7 @@ public:
             place_dialog(*d, x, y);
             XtManageChild(d->board);
         }
-        if (focus)
-            if (field_widgets* fw = d->find(focus)) XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        if (focus) give_focus(*d, focus);
         pump();
     }
 
@@ -801,7 +826,7 @@ public:
             show_field(*d, f);
             if (refocus) {
                 model.focus = placed_focus(model);
-                if (field_widgets* to = d->find(model.focus)) XmProcessTraversal(to->main, XmTRAVERSE_CURRENT);
+                give_focus(*d, model.focus);
             }
             pump();
         }
@@ -1041,7 +1066,7 @@ public:
         controller.start();
         place_dialog(*d, -1, -1);
         XtManageChild(d->board);
-        if (field_widgets* fw = d->find(file_fields::name)) XmProcessTraversal(fw->main, XmTRAVERSE_CURRENT);
+        give_focus(*d, file_fields::name);
         while (!controller.done()) XtAppProcessEvent(app, XtIMAll);
         std::optional<std::string> result = controller.result();
         destroy_dialog(*model);

@@ -16,6 +16,8 @@ std::unique_ptr<dialog> file_dialog_controller::build(const file_request& reques
         const std::string& initial = request.initial;
         std::size_t slash = initial.rfind('/');
         name->text = slash == std::string::npos ? initial : initial.substr(slash + 1);
+        // The programs keep their last choice: a path typed next replaces it.
+        name->select_on_entry = true;
     }
     return model;
 }

@@ -36,8 +36,9 @@ public:
 class file_dialog_controller {
 public:
     // The working copy for a request: the title, an OK button, the filters
-    // in the combo box and the caller's file name in the name field; nothing
-    // when the resource lacks the dialog.
+    // in the combo box and the caller's file name in the name field, selected
+    // whenever the keyboard brings the focus there; nothing when the resource
+    // lacks the dialog.
     static std::unique_ptr<dialog> build(const file_request& request);
 
     file_dialog_controller(dialog& model, const file_request& request, file_dialog_view& view);

@@ -24,6 +24,10 @@ struct field {
     unsigned style = 0, ex_style = 0, option = 0;
     std::string text;  // caption or shown value
     bool typed = false;  // text is the user's own, not yet brought into the range
+    // Focus brought in from the keyboard (the dialog shown with the focus
+    // here, Tab, a mnemonic) selects the text, so that typing replaces it;
+    // a click places the cursor.
+    bool select_on_entry = false;
     char shortcut = 0;
     int colour[6] = {256, 256, 256, 256, 256, 256};
     double minimum = 1.0, maximum = -1.0;  // minimum above maximum: no limits

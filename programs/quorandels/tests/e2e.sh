@@ -1,10 +1,11 @@
 #!/bin/sh
 # One configuration of the real quorandels under its own X server, driven by
 # X events: Space on Select File (where the focus starts) and the document
-# through the file dialog, the X-shift histogram, the X-Y scatter plot, Print
-# ticked and the total-shift histogram printed, Print ticked and the
-# reference histogram printed with a bin size typed beyond the largest
-# reference, a plot window closed by a close request, Exit.
+# picked from the file dialog's list under its second filter, the X-shift
+# histogram, the X-Y scatter plot, Print ticked and the total-shift histogram
+# printed, Print ticked and the reference histogram printed with a bin size
+# typed beyond the largest reference, a plot window closed by a close
+# request, Exit.
 #
 #   e2e.sh <quorandels binary> earlier|current
 #   (XDRIVER: the driver library; XDRIVER_WM_CLOSE: the close-request tool)
@@ -16,14 +17,16 @@ e2e_name="quorandels e2e ($configuration)"
 begin
 
 # The same records in fixed columns, which both configurations read; the
-# current one skips two header lines, the earlier one.
+# current one skips two header lines, the earlier one. The document is no
+# .dat: only the file dialog's second filter, All files, lists it.
+mkdir docs
 {
     printf ' ;spi/dat  alignment\n'
     [ "$configuration" = current ] && printf ' ; key  n    ref     cc    angle     x     y\n'
     printf '    1 6       3.000       0.500      12.500      -3.500       0.750       0.000\n'
     printf '    2 6      10.000       0.750     345.000       2.000      -1.000       0.000\n'
     printf '    3 6       1.000       0.900      40.000       0.000       0.500       0.000\n'
-} > "my align.dat"
+} > "docs/my align.doc"
 
 # Records each shell command and keeps what lp was given.
 record_shell quorandels.ps
@@ -37,10 +40,19 @@ main=$(window quorandels) || fail "the dialog never appeared"
 
 # The focus starts on Select File, the one button that is enabled and does
 # not end the program: Space presses it.
-step "Space on Select File, the document by its full path"
+step "Space on Select File, the folder by its full path"
 at "$main" 150 200 290 220
 xdotool key space
-file_dialog "Open File" "$dir/my align.dat"
+open_file=$(window "Open File") || fail "no \"Open File\" dialog"
+click_at "$open_file" 125 154 268 190
+xdotool type --delay 20 "$dir/docs"
+xdotool key Return
+
+# Tab to the filter box, Down to All files; back to the list (field order:
+# list, name, filter), Ctrl+End to its last item, Return to open it.
+step "All files, the document picked from the list"
+xdotool key Tab Down shift+Tab shift+Tab ctrl+End Return
+gone "Open File" || fail "the list under All files did not offer the document"
 
 # X-shifts (32, 32; 60 x 14): the histogram and its console line.
 step "X-shifts"

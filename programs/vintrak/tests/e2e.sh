@@ -1,7 +1,8 @@
 #!/bin/sh
 # End-to-end run of the real vintrak binary on an X server. Real key and
-# pointer events through xdotool: open two documents from the File menu,
-# print the plots in black and white, draw a helical net, print it, close it
+# pointer events through xdotool: open five documents from the File menu,
+# each path typed over the name the dialog keeps from the last one or after
+# it, print the plots in black and white, draw a helical net, print it, close it
 # and exit. `lp` is a stand-in on PATH that records its arguments and keeps a
 # copy of the file it was given.
 #
@@ -30,6 +31,9 @@ document() {  # document NAME COUNT PHI Z: COUNT records drifting from PHI, Z
 }
 document first.dat 12 -22.0 4.6
 document second.dat 20 22.5 4.55
+document third.dat 8 21.0 4.7
+document fourth.dat 16 -21.5 4.65
+document fourth.data 10 22.0 4.6
 
 launch env SHELL=/bin/sh PATH="$dir/bin:$PATH" "$vintrak"
 
@@ -77,6 +81,24 @@ menu() {
     fail "the menu did not give $_what"
 }
 
+# open_dialog: File > Open, the pointer (and so the keyboard) on the dialog.
+open_file_shown() { [ "$(count "Open File")" -gt 0 ]; }
+open_dialog() {
+    menu "$main_x" "$main_y" "File > Open" open_file_shown Down Return
+    dialog=$(window "Open File") || fail "no Open File dialog"
+    at "$dialog" 134 60 268 190
+}
+# opened NAME: NAME's full path typed into the name field, Return; the
+# dialog goes, else the typing did not replace the name it held.
+opened() {
+    xdotool type --delay 20 "$dir/$1"
+    xdotool key Return
+    gone "Open File" || fail "the Open File dialog stayed"
+}
+name_click() {  # name_click [UX]: a click in the name field, the cursor placed there
+    click_at "$dialog" "${1:-125}" 154 268 190
+}
+
 # replace_text WINDOW TEXT: types TEXT into the focused field of a dialog,
 # replacing what it held, and presses Return.
 replace_text() {
@@ -96,14 +118,34 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 main_x=$((X + 40))
 main_y=$((Y + HEIGHT / 2))
 
-open_file_shown() { [ "$(count "Open File")" -gt 0 ]; }
-for document in first.dat second.dat; do
-    step "File > Open $document"
-    menu "$main_x" "$main_y" "File > Open" open_file_shown Down Return
-    dialog=$(window "Open File") || fail "no Open File dialog"
-    replace_text "$dialog" "$dir/$document"
-    gone "Open File" || fail "the Open File dialog stayed"
-done
+# The name field keeps the last document's name, selected whenever the
+# keyboard brings the focus there, so that a typed path replaces it.
+step "File > Open first.dat"
+open_dialog
+opened first.dat
+step "File > Open second.dat, typed as the dialog appears"
+open_dialog
+opened second.dat
+step "File > Open third.dat, typed after Tab and Shift+Tab back to the name"
+open_dialog
+name_click
+xdotool key Tab shift+Tab
+opened third.dat
+step "File > Open fourth.dat, typed after Tab and Alt+n back to the name"
+open_dialog
+name_click
+xdotool key Tab alt+n
+opened fourth.dat
+# The dialog loses the keyboard with the pointer off it (no window manager)
+# and gets it back: the cursor stays where the click put it.
+step "File > Open fourth.data, typed on after a click past the end of the name"
+open_dialog
+name_click 195
+pointer 0 0
+at "$dialog" 134 60 268 190
+xdotool type --delay 20 a
+xdotool key Return
+gone "Open File" || fail "the Open File dialog stayed"
 
 step "Print > Black and White"
 one_print() { printed 1; }

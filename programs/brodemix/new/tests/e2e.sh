@@ -32,12 +32,12 @@ click_at "$main" 38 99 240 153
 file_dialog "Open File" "$dir/angles.dat"
 
 # 90 degrees per subunit, limit 10 degrees; the rest stays at its defaults.
-# 88 and Page Up (the large step, 2) give 90; 9.9 and Up (the small step,
-# 0.1) give 10.
-step "symmetry 88 and Page Up, limit 9.9 and Up, Generate"
+# 88, Page Up twice and Page Down (each the large step, 2) give 90; 9.9 and
+# Up (the small step, 0.1) give 10.
+step "symmetry 88, Page Up twice and Page Down, limit 9.9 and Up, Generate"
 at "$main" 71 47 240 153
 retype 88
-xdotool key Page_Up
+xdotool key Page_Up Page_Up Page_Down
 at "$main" 210 95 240 153
 retype 9.9
 xdotool key Up
