@@ -34,6 +34,27 @@ struct result {
     std::string out, err;
 };
 
+// Spawn attributes that start a child with every signal at its default,
+// whatever this process did with them: an in-process write ignores the
+// file-size signal, and the child must cope with it on its own.
+class default_signals {
+public:
+    default_signals() {
+        posix_spawnattr_init(&attributes_);
+        sigset_t all;
+        sigfillset(&all);
+        posix_spawnattr_setsigdefault(&attributes_, &all);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
+    }
+    ~default_signals() { posix_spawnattr_destroy(&attributes_); }
+    default_signals(const default_signals&) = delete;
+    default_signals& operator=(const default_signals&) = delete;
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
 result run(const char* program, const std::vector<std::string>& arguments, const scratch_dir& dir) {
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -46,7 +67,7 @@ result run(const char* program, const std::vector<std::string>& arguments, const
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
     pid_t pid;
     result r;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, program, &actions, default_signals().get(), argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -368,7 +389,7 @@ pid_t start(const char* program, std::vector<std::string> arguments, const scrat
     }
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
     pid_t pid = -1;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, program, &actions, default_signals().get(), argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -452,6 +473,7 @@ result run_as_user(const std::vector<std::string>& arguments, const scratch_dir&
         const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const rlimit limit{file_limit, file_limit};
+        ::signal(SIGXFSZ, SIG_DFL);  // as default_signals does for a spawned child
         if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0 ||
             ::chdir(dir.path().c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
             (as_root && (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)))
