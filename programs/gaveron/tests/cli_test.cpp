@@ -36,13 +36,15 @@ struct result {
 
 // Spawn attributes that start a child with every signal at its default,
 // whatever this process did with them: an in-process write ignores the
-// file-size signal, and the child must cope with it on its own.
+// file-size signal, and the child must cope with it on its own. A signal
+// given as kept is left as this process has it.
 class default_signals {
 public:
-    default_signals() {
+    explicit default_signals(int kept = 0) {
         posix_spawnattr_init(&attributes_);
         sigset_t all;
         sigfillset(&all);
+        if (kept != 0) sigdelset(&all, kept);
         posix_spawnattr_setsigdefault(&attributes_, &all);
         posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
     }
@@ -377,7 +379,8 @@ TEST_F(Cli, DocumentFromAPipeWithAWriter) {
 
 // Starts program in dir with standard output and error on the descriptors
 // given (-1: /dev/null); its process id, or -1.
-pid_t start(const char* program, std::vector<std::string> arguments, const scratch_dir& dir, int out, int err) {
+pid_t start(const char* program, std::vector<std::string> arguments, const scratch_dir& dir, int out, int err,
+            int kept_signal = 0) {
     std::vector<char*> argv{const_cast<char*>(program)};
     for (std::string& s : arguments) argv.push_back(s.data());
     argv.push_back(nullptr);
@@ -389,7 +392,7 @@ pid_t start(const char* program, std::vector<std::string> arguments, const scrat
     }
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
     pid_t pid = -1;
-    if (posix_spawn(&pid, program, &actions, default_signals().get(), argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, program, &actions, default_signals(kept_signal).get(), argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -455,6 +458,34 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
         EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
     }
     setrlimit(RLIMIT_CORE, &old_core);
+}
+
+TEST_F(Cli, ASignalIgnoredAtTheStartStaysIgnored) {
+    // Started under nohup: a hang-up while the output is written changes
+    // nothing, and the run completes.
+    write_file(dir.file("out.spi"), "older output");
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    struct sigaction ignore {}, old_action;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &old_action);
+    const pid_t pid = start(GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "20000"}), dir, fds[1], -1, SIGHUP);
+    sigaction(SIGHUP, &old_action, nullptr);
+    ::close(fds[1]);
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (entries_starting(dir, ".out.spi.").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(entries_starting(dir, ".out.spi.").size(), 1u);
+    ::kill(pid, SIGHUP);
+    char drain[4096];
+    while (::read(fds[0], drain, sizeof drain) > 0) {
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read_file(dir.file("out.spi")).size(), std::size_t(4 * 24 * 11 + 4 * 24 * 24 * 20000));
 }
 
 // Root may write anywhere: as root, runs that must meet the rights of an
