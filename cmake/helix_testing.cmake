@@ -21,15 +21,17 @@ endfunction()
 #
 # An end-to-end run of a real program on its own virtual X server
 # (scripts/xvfb-test), driven by the shell functions of
-# programs/gui/tests/xdriver.sh. The script gets the driver and the
-# window-manager close request through the environment, beside any
-# variables given. Labelled x11: only these tests are run again when they
-# fail (scripts/test), since a loaded machine can drop an X event.
+# programs/gui/tests/xdriver.sh. The script gets the driver, the
+# window-manager close request and the pointer check through the
+# environment, beside any variables given. Labelled x11: only these tests
+# are run again when they fail (scripts/test), since a loaded machine can
+# drop an X event.
 function(helix_add_x_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SCRIPT" "ARGS;ENVIRONMENT")
   add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-test sh ${arg_SCRIPT} ${arg_ARGS})
   set(environment XDRIVER=${CMAKE_SOURCE_DIR}/programs/gui/tests/xdriver.sh
-                  XDRIVER_WM_CLOSE=$<TARGET_FILE:gui_wm_close> ${arg_ENVIRONMENT})
+                  XDRIVER_WM_CLOSE=$<TARGET_FILE:gui_wm_close>
+                  XDRIVER_POINTER_OVER=$<TARGET_FILE:gui_pointer_over> ${arg_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS x11 ENVIRONMENT "${environment}")
 endfunction()
 

@@ -795,10 +795,29 @@ public:
     }
 
     // Programs run long actions inside the dispatcher and re-show the dialog
-    // or set its progress bar meanwhile: let the display catch up. Callbacks
-    // only update the model or queue messages, so this is safe anywhere.
+    // or set its progress bar meanwhile: let the display catch up. The
+    // user's keys and clicks stay queued, in order, for the next wait for a
+    // message: taken in the middle of an action they would meet a dialog
+    // half updated, and a click on a button the action enables a moment
+    // later would be thrown away.
+    static Bool not_input(Display*, XEvent* event, XPointer) {
+        switch (event->type) {
+            case KeyPress:
+            case KeyRelease:
+            case ButtonPress:
+            case ButtonRelease:
+            case MotionNotify:
+            case EnterNotify:
+            case LeaveNotify:
+            case FocusIn:
+            case FocusOut:
+            case KeymapNotify: return False;
+            default: return True;
+        }
+    }
     void pump() {
-        while (XtAppPending(app) & XtIMXEvent) XtAppProcessEvent(app, XtIMXEvent);
+        XEvent event;
+        while (XCheckIfEvent(dpy, &event, not_input, nullptr)) XtDispatchEvent(&event);
         XFlush(dpy);
     }
 

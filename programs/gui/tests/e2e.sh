@@ -1,8 +1,9 @@
 #!/bin/sh
 # Drives the probe program under its own X server with real X events: types
 # into a field, presses Enter (the default button), tabs to the next field,
-# clicks the check box, Apply and a spinner arrow, asks the dialog to close as a window
-# manager would, and finally clicks Exit.
+# clicks the check box, Apply and a spinner arrow, clicks Apply while an
+# action has it disabled, asks the dialog to close as a window manager would,
+# and finally clicks Exit.
 #
 #   e2e.sh <gui_probe>     (XDRIVER: the driver library; XDRIVER_WM_CLOSE: gui_wm_close)
 probe=$1
@@ -49,6 +50,19 @@ xdotool click --repeat 4 --delay 100 1
 dialog_at 74 64
 xdotool click 1
 wait_line " applied 10 2.5 1" || fail "never printed: applied 10 2.5 1"
+
+# A click on Apply while an action has it disabled and enables it again
+# before it ends: the click waits for the program's next message, so it
+# meets Apply enabled, and is not thrown away on the way.
+step "Busy, Apply clicked meanwhile"
+dialog_at 78 11
+xdotool click 1
+wait_line " busy" || fail "never printed: busy"
+dialog_at 74 64
+xdotool click 1
+touch go
+applied_twice() { [ "$(grep -cx " applied 10 2.5 1" out)" -eq 2 ]; }
+poll applied_twice || fail "the click on Apply during the action was lost"
 
 # A close from the window manager reports button 2; the dialog stays.
 step "a close request"

@@ -1,9 +1,15 @@
 // A tiny kit program for the end-to-end test and the no-display check: one
 // dialog with an integer field, a real field, a check box, Apply (the
-// default button) and Exit. Each Apply prints what the fields hold; a close
-// from the window manager is reported and leaves the dialog up.
+// default button), Busy and Exit. Each Apply prints what the fields hold; a
+// close from the window manager is reported and leaves the dialog up. Busy
+// is an action that disables Apply, prints " busy" and holds until a file
+// "go" appears in the working directory (the test's turn to act meanwhile),
+// then updates the dialog and enables Apply again.
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "gui/kit.h"
 #include "gui/x11.h"
@@ -20,9 +26,16 @@ constexpr field_def probe_fields[] = {
     {1004, check_box, 4, 54, 92, 20, 0x50010003u, 0, 0, "Flag"},
     {1005, push_button, 100, 54, 96, 20, 0x50010001u, 0, 0, "Apply"},
     {1006, push_button, 4, 78, 192, 20, 0x50010000u, 0, 0, "Exit"},
+    {1008, push_button, 116, 4, 80, 14, 0x50010000u, 0, 0, "Busy"},
 };
 constexpr dialog_def probe_dialogs[] = {{101, 200, 100, "Kit probe", probe_fields}};
 constexpr resource_def probe_resource{probe_dialogs, {}, {}, true};
+
+// Waits at most half a minute: a test that never answers must not hang it.
+void hold_until_go() {
+    for (int i = 0; i < 3000 && !std::filesystem::exists("go"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 int run_probe() {
     use_resource(probe_resource);
@@ -50,6 +63,13 @@ int run_probe() {
             // Closed from the window manager: the dialog stays up.
             std::printf(" close request\n");
             std::fflush(stdout);
+        } else if (m.param1 == 1008) {
+            wdialogfieldstate(1005, 0);
+            std::printf(" busy\n");
+            std::fflush(stdout);
+            hold_until_go();
+            wdialogputstring(1007, "done");
+            wdialogfieldstate(1005, 1);
         } else if (m.param1 == 1006) {
             quit = true;
         }

@@ -186,11 +186,18 @@ pointer() {
     xdotool mousemove --sync "$1" "$2"
 }
 
+_over() {  # _over WINDOW: that window, not one on top of it, is under the pointer
+    "${XDRIVER_POINTER_OVER:?XDRIVER_POINTER_OVER names the pointer check}" "$1"
+}
+
 # at WINDOW UX UY UW UH: the pointer to the dialog-unit point (UX, UY) of a
-# dialog UW x UH units large.
+# dialog UW x UH units large, once that point shows the window. A program
+# may open a window over its dialog and raise the dialog only when the
+# action is over: a click sent before then would land on the new window.
 at() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     pointer $((X + WIDTH * $2 / $4)) $((Y + HEIGHT * $3 / $5))
+    poll _over "$1" || fail "another window covers that point"
 }
 
 click_at() {  # click_at WINDOW UX UY UW UH: a click at that point
