@@ -397,6 +397,14 @@ pid_t start(const char* program, std::vector<std::string> arguments, const scrat
     return pid;
 }
 
+// Whether the one temporary file beside out.spi shows up within a minute.
+bool temporary_file_appears(const scratch_dir& dir) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (entries_starting(dir, ".out.spi.").empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return entries_starting(dir, ".out.spi.").size() == 1;
+}
+
 TEST_F(Cli, InputCutShortDuringTheRunIsAnErrorNeverASignal) {
     // A 16 MB input cut to 2000 bytes at moments from the start to well into
     // the resampling: whenever the cut comes, the run ends normally, or with
@@ -444,10 +452,7 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
         }
         const pid_t pid = start(GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "20000"}), dir, fds[1], -1);
         ASSERT_GT(pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (entries_starting(dir, ".out.spi.").empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(entries_starting(dir, ".out.spi.").size(), 1u);
+        EXPECT_TRUE(temporary_file_appears(dir));
         ::kill(pid, sig);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -473,10 +478,7 @@ TEST_F(Cli, ASignalIgnoredAtTheStartStaysIgnored) {
     sigaction(SIGHUP, &old_action, nullptr);
     ::close(fds[1]);
     ASSERT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (entries_starting(dir, ".out.spi.").empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(entries_starting(dir, ".out.spi.").size(), 1u);
+    EXPECT_TRUE(temporary_file_appears(dir));
     ::kill(pid, SIGHUP);
     char drain[4096];
     while (::read(fds[0], drain, sizeof drain) > 0) {
