@@ -3,23 +3,12 @@
 // is the shown top-level window that takes a click there.
 //
 //   gui_pointer_over <window id>     (status 0: over it, 1: not)
-#include <X11/Xlib.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "window_tool.h"
 
 int main(int argc, char** argv) {
-    char* end = nullptr;
-    const Window window = argc == 2 ? Window(std::strtoul(argv[1], &end, 0)) : 0;
-    if (window == 0 || *end != '\0') {
-        std::fputs("usage: gui_pointer_over <window id>\n", stderr);
-        return 2;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fputs("gui_pointer_over: no display\n", stderr);
-        return 2;
-    }
+    Window window = 0;
+    Display* display = nullptr;
+    if (!start_window_tool(argc, argv, "gui_pointer_over", window, display)) return 2;
     Window root = 0, child = 0;
     int root_x = 0, root_y = 0, x = 0, y = 0;
     unsigned int mask = 0;

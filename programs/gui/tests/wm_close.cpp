@@ -3,23 +3,12 @@
 // destroying the window outright would not be a close request.
 //
 //   gui_wm_close <window id>
-#include <X11/Xlib.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "window_tool.h"
 
 int main(int argc, char** argv) {
-    char* end = nullptr;
-    const Window window = argc == 2 ? Window(std::strtoul(argv[1], &end, 0)) : 0;
-    if (window == 0 || *end != '\0') {
-        std::fputs("usage: gui_wm_close <window id>\n", stderr);
-        return 2;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fputs("gui_wm_close: no display\n", stderr);
-        return 1;
-    }
+    Window window = 0;
+    Display* display = nullptr;
+    if (!start_window_tool(argc, argv, "gui_wm_close", window, display)) return 2;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
