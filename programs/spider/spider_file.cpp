@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -31,14 +30,6 @@ float word(const unsigned char* buffer, int number) {
 
 using header::count_of;
 
-// The shared refusal of a little-endian file, its subject before it.
-constexpr auto little_endian_text = [] {
-    constexpr std::string_view subject = "file ", refusal = header::little_endian_refusal;
-    std::array<char, subject.size() + refusal.size() + 1> text{};
-    std::copy(refusal.begin(), refusal.end(), std::copy(subject.begin(), subject.end(), text.begin()));
-    return text;
-}();
-
 }  // namespace
 
 const char* describe(status s) {
@@ -50,7 +41,10 @@ const char* describe(status s) {
         case status::bad_counts: return "header counts are zero, negative or absurd";
         case status::too_large: return "volume is larger than this program can hold";
         case status::not_regular: return "not a regular file (a folder, pipe or device)";
-        case status::little_endian: return little_endian_text.data();
+        case status::little_endian: {
+            static const std::string text = std::string("file ") + header::little_endian_refusal;
+            return text.c_str();
+        }
     }
     return "unknown error";
 }
