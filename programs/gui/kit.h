@@ -104,7 +104,8 @@ void wdialogselect(int dialog);
 // The kit places the focus when the dialog appears, or when focus is given
 // (0: the kit's choice): the default button, else the first input field,
 // else the first button that neither cancels nor ends the program. A
-// disabled field holding the focus gives it up by the same rule.
+// disabled field holding the focus gives it up by the same rule, at the
+// latest when the program next waits for a message.
 void wdialogshow(int x, int y, std::optional<int> focus = {}, std::optional<int> mode = {});
 // Absent: the current dialog.
 void wdialogunload(std::optional<int> dialog = {});

@@ -158,6 +158,10 @@ public:
     }
 
     void next_message(int& type, kit_message& m) override {
+        // A focus that found no field when it was given up (every field
+        // disabled for a while) is placed before the next key.
+        for (auto& d : frame::kit().dialogs)
+            if (d->shown) move_focus(*d, frame::kept_focus(*d));
         for (;;) {
             const action& a = take("a message");
             switch (a.kind) {

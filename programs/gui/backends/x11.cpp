@@ -774,6 +774,49 @@ public:
         if (const field* f = d.model->find(id); f && f->select_on_entry) select_text(fw->main);
     }
 
+    // The field whose widgets hold w, 0 for none.
+    static int field_of(dialog_native& d, Widget w) {
+        for (; w && w != d.board; w = XtParent(w))
+            for (const field_widgets& fw : d.fields)
+                if (w == fw.main || w == fw.outer || w == fw.up || w == fw.down) return fw.id;
+        return 0;
+    }
+
+    // Each dialog on the screen, with its widgets.
+    template <class F> void for_each_shown(F&& f) {
+        for (auto& model : kit().dialogs) {
+            auto* d = static_cast<dialog_native*>(model->native);
+            if (d && model->shown && XtIsManaged(d->board)) f(*model, *d);
+        }
+    }
+
+    // Motif passes the focus of a field that can no longer hold it to the
+    // next one in turn, which may well be Exit, and does so when it sees
+    // fit: at the disable, or only when the dialog gets the keyboard back
+    // from a file dialog or a message box. So while the program waits, the
+    // focus is kept where the kit or the user put it, or where the kit
+    // places it; only the user's own keys and clicks move it elsewhere.
+    void keep_focus() {
+        for_each_shown([this](dialog& model, dialog_native& d) {
+            int want = kept_focus(model);
+            if (!want) return;
+            model.focus = want;
+            if (field_of(d, XmGetFocusWidget(d.board)) != want) give_focus(d, want);
+        });
+    }
+
+    // Keys and clicks are how the user moves the focus (Tab, a click,
+    // Alt+letter); where it went is where it belongs from then on.
+    static bool moves_focus(const XEvent& event) {
+        return event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
+               event.type == ButtonRelease;
+    }
+    void note_focus() {
+        for_each_shown([](dialog& model, dialog_native& d) {
+            if (int now = field_of(d, XmGetFocusWidget(d.board))) model.focus = now;
+        });
+    }
+
     void destroy_dialog(dialog& model) {
         auto* d = static_cast<dialog_native*>(model.native);
         if (!d) return;
@@ -985,7 +1028,16 @@ public:
     // [Messages and message boxes]
     // =======================================================================
     void next_message(int& type, kit_message& message) override {
-        while (queue.empty()) XtAppProcessEvent(app, XtIMAll);
+        keep_focus();
+        while (queue.empty()) {
+            XEvent event;
+            XtAppNextEvent(app, &event);
+            XtDispatchEvent(&event);
+            if (moves_focus(event))
+                note_focus();
+            else
+                keep_focus();
+        }
         type = queue.front().first;
         message = queue.front().second;
         queue.pop_front();

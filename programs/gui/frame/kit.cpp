@@ -134,6 +134,11 @@ int placed_focus(const dialog& d) {
     return 0;
 }
 
+int kept_focus(const dialog& d) {
+    if (const field* f = d.find(d.focus); f && usable(*f)) return f->id;
+    return placed_focus(d);
+}
+
 int mnemonic_target(const dialog& d, char letter) {
     auto lower = [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); };
     if (!letter) return 0;

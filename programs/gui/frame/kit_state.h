@@ -73,6 +73,13 @@ std::unique_ptr<dialog> build_dialog(int id);
 // of Enter or Space then never ends a program by surprise.
 int placed_focus(const dialog& d);
 
+// Where the focus belongs when the program next waits for a message: where
+// the kit or the user last put it, while that field can still hold it, else
+// where the kit places it. An action may disable the focused field, or every
+// field for a while, and enable them again; the focus the field gave up then
+// never stays on whatever the toolkit passed it to, Exit perhaps.
+int kept_focus(const dialog& d);
+
 // The field Alt+letter moves the focus to: a field carrying the letter as its
 // shortcut, or for a label, the first focusable field after it. 0 when none.
 int mnemonic_target(const dialog& d, char letter);

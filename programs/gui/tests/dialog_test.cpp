@@ -280,6 +280,26 @@ TEST_F(frame_test, a_disabled_focus_moves_by_the_rule_and_the_users_own_focus_st
     EXPECT_EQ(s.focus(103), 1014);
 }
 
+TEST_F(frame_test, a_focus_that_found_no_field_is_placed_when_the_program_next_waits) {
+    // An action disables every field that could take the focus, then
+    // enables them again: by the next wait the focus is placed by the rule,
+    // where Up steps the spinner, instead of staying nowhere (under X: on
+    // whatever the toolkit passed it to, Exit perhaps).
+    hl::session s({hl::key(103, "Up"), hl::press(103, 2)});
+    start();
+    wdialogload(103);
+    wdialogfieldstate(1014, 0);
+    wdialogshow(-1, -1);
+    ASSERT_EQ(s.focus(103), 1020);
+    for (int state : {0, 1})
+        for (int id : {1020, 1002}) wdialogfieldstate(id, state);
+    EXPECT_EQ(s.focus(103), 0);
+    int type = 0;
+    kit_message m;
+    wmessage(type, m);
+    EXPECT_EQ(s.field_text(103, 1020), "5.0000");
+}
+
 TEST(placement, windows_are_centred_and_kept_whole_on_the_screen) {
     using gui::frame::position;
     EXPECT_EQ(gui::frame::centred(300, 100, 1600, 1200), (position{650, 550}));

@@ -222,6 +222,18 @@ answer_box() {
     _answered_box=$_box
 }
 
+# space_stays WINDOW UW UH: Space over that dialog (UW x UH units), just
+# after an action disabled the button holding its focus, must not end the
+# program: the focus goes where the kit places it, never on to Exit. A space
+# typed into the text field it went to is taken back.
+space_stays() {
+    at "$1" $(($2 / 2)) 3 "$2" "$3"
+    xdotool key space
+    sleep 1
+    running || fail "Space ended the program"
+    xdotool key BackSpace
+}
+
 erase() {  # erase N: N characters before the end of the focused field
     _keys=End
     _n=0

@@ -1,8 +1,9 @@
 #!/bin/sh
 # End-to-end run of the real mastelvoran binary on an X server, driven with
-# real X events: open a volume through the file dialog, Enter (Plot, where the
+# real X events: open a volume through the file dialog, Space (Plot, where the
 # load leaves the focus), Enter (Next, where the focus goes from the disabled
-# Previous), Print, Print to File, Next, Quit, Exit.
+# Previous), Print, Print to File, Next, Next to the last section and Space
+# (Previous, where the focus goes from the disabled Next), Quit, Exit.
 #
 #   e2e.sh <mastelvoran> <mastelvoran_make_volume>     (XDRIVER: the driver library)
 set -u
@@ -33,9 +34,9 @@ file_dialog "Open File" "$dir/volume.dat"
 
 # The load disables Select File, which had the focus: the focus goes to Plot
 # (the default button), never on to Exit. Keys wait until the load is done.
-step "Enter after the load: Plot"
+step "Space after the load: Plot"
 at "$main" 380 120 402 270
-xdotool key Return
+xdotool key space
 window "Contour Plotter" > /dev/null || fail "no plot window"
 sections=$(window "Sections") || fail "no sections dialog"
 # On the first section Previous is disabled: the focus goes to Next, not Quit.
@@ -50,6 +51,12 @@ file_dialog "Save File" "$dir/saved.ps"
 step "Next to section 3, saved"
 click_field "$sections" 31 25 40 14 104 103       # Next: section 3, saved
 wait_file "$dir/saved.ps" || fail "Print to File wrote nothing"
+# On the last section Next is disabled: the focus goes to Previous (the
+# default button), so Space neither prints nor quits the browser.
+step "Next to the last section, Space"
+click_field "$sections" 31 25 40 14 104 103       # Next: section 4
+space_stays "$sections" 104 103
+[ "$(count Sections)" -eq 1 ] || fail "Space left the sections dialog"
 step "Quit"
 click_field "$sections" 31 86 40 14 104 103       # Quit
 gone "Sections" || fail "Quit left the sections dialog"

@@ -1,11 +1,11 @@
 #!/bin/sh
 # One configuration of the real quorandels under its own X server, driven by
 # X events: Space on Select File (where the focus starts) and the document
-# picked from the file dialog's list under its second filter, the X-shift
-# histogram, the X-Y scatter plot, Print ticked and the total-shift histogram
-# printed, Print ticked and the reference histogram printed with a bin size
-# typed beyond the largest reference, a plot window closed by a close
-# request, Exit.
+# picked from the file dialog's list under its second filter, Space again
+# (the X-shift histogram, where the load leaves the focus), the X-Y scatter
+# plot, Print ticked and the total-shift histogram printed, Print ticked and
+# the reference histogram printed with a bin size typed beyond the largest
+# reference, a plot window closed by a close request, Exit.
 #
 #   e2e.sh <quorandels binary> earlier|current
 #   (XDRIVER: the driver library; XDRIVER_WM_CLOSE: the close-request tool)
@@ -54,9 +54,12 @@ step "All files, the document picked from the list"
 xdotool key Tab Down shift+Tab shift+Tab ctrl+End Return
 gone "Open File" || fail "the list under All files did not offer the document"
 
-# X-shifts (32, 32; 60 x 14): the histogram and its console line.
-step "X-shifts"
-main_click 62 39
+# The load disables Select File, which had the focus: the focus goes to
+# X-shifts (32, 32; 60 x 14), the first plot button, never on to Exit, and
+# Space draws the histogram with its console line.
+step "Space after the load: X-shifts"
+at "$main" 145 3 290 220
+xdotool key space
 window "X-Shift" > /dev/null || fail "no X-shift histogram"
 wait_line ' 3.50000000 8' || fail "no X-shift line"
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real tunbraxel under its own X server, driven by X events: select a
 # volume through the file dialog, narrow the radial limit, SEARCH, answer
-# the four "Print?" boxes (No) and the result box, then Exit. SHELL records
+# the four "Print?" boxes (No) and the result box, then Exit. After the load
+# and after the search, Space must not end the program. SHELL records
 # commands, so nothing is printed.
 #
 # With E2E_ADDRESS_LIMIT (kilobytes) the program runs under that limit of
@@ -28,6 +29,9 @@ main=$(window "tunbraxel - Graphical helical search") || fail "the dialog never 
 step "Select File, the volume by its full path"
 click_at "$main" 235 95 266 140
 file_dialog "Open File" "$dir/my volume.dat"
+# The load disables Select File, which the click gave the focus.
+step "Space after the load"
+space_stays "$main" 266 140
 
 # A radial limit of 24 Angstrom (6 rings at 4 A/px) fits the cross-section.
 step "radial limit 24, SEARCH"
@@ -44,6 +48,10 @@ step "the result box"
 window "Best Parameters" > /dev/null || fail "no result box"
 answer_box
 gone "Best Parameters" || fail "the result box stayed"
+# The search disables every field while it runs, SEARCH among them.
+step "Space after the search"
+space_stays "$main" 266 140
+[ "$(count "Residual Search")" -eq 4 ] || fail "the residual plots went"
 
 step "Exit"
 click_at "$main" 237 123 266 140

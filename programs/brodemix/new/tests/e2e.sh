@@ -1,11 +1,11 @@
 #!/bin/sh
 # The real brodemix under its own X server, driven by X events: select an
 # angles document, set the symmetry with typing and spinner keys, Generate,
-# answer No and press Space (which must not end the run), Generate again,
-# answer Yes, name the batch script with the name field's mnemonic, then
-# check "zshift.dat", the script and that "./temp.string" is gone. On the
-# way: the question box sits in the middle of the screen and the histogram
-# windows lie wholly on it.
+# answer No, Generate again, answer Yes, name the batch script with the name
+# field's mnemonic, then check "zshift.dat", the script and that
+# "./temp.string" is gone. On the way: the question box sits in the middle of
+# the screen and the histogram windows lie wholly on it, and after the load
+# and after No, Space must not end the run.
 # SHELL points at a wrapper that runs each command with the fixed template
 # path replaced by a template of this test, so the machine needs none.
 #
@@ -30,6 +30,9 @@ main=$(window "2D filament reconstitution") || fail "the dialog never appeared"
 step "Select Angles File, the document by its full path"
 click_at "$main" 38 99 240 153
 file_dialog "Open File" "$dir/angles.dat"
+# The load disables Select Angles File, which the click gave the focus.
+step "Space after the load"
+space_stays "$main" 240 153
 
 # 90 degrees per subunit, limit 10 degrees; the rest stays at its defaults.
 # 88, Page Up twice and Page Down (each the large step, 2) give 90; 9.9 and
@@ -72,10 +75,7 @@ step "No to the question, then Space"
 at "$box" 3 3 4 4
 xdotool key Escape
 gone "Output Result[?]" || fail "the question stayed"
-at "$main" 120 3 240 153
-xdotool key space
-sleep 1
-running || fail "Space ended the program"
+space_stays "$main" 240 153
 
 step "Generate again, Yes to the question"
 click_at "$main" 54 122 240 153
