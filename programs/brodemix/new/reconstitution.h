@@ -104,9 +104,9 @@ float deviation_range(std::span<const float> deviations, std::span<const int> ac
 // deviation_range * 0.1 (0.1 a 4-byte real), kept in double so that a
 // deviation equal to the range lands in bin 10.
 double deviation_bin_width(float range);
-// Bin 1 .. 10 of a deviation. A width that is not positive (a range of 0)
-// and deviations below 0 count in bin 1, the smallest deviations; nothing
-// ever lands outside the ten bins.
+// Bin 1 .. 10 of a deviation, which folded_distance keeps at 0 or above. A
+// width that is not positive (a range of 0) counts every deviation in bin 1;
+// whatever the values, nothing lands outside the ten bins.
 int deviation_bin(float deviation, double width);
 void bin_deviations(std::span<const float> deviations, std::span<const int> accepted, double width,
                     std::span<float, deviation_bin_count> bins);

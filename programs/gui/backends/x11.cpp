@@ -672,6 +672,19 @@ public:
         for (XmString s : strings) XmStringFree(s);
     }
 
+    // A number wider than its field shows its end, as after typing, so that
+    // the exponent is seen; one that fits keeps the cursor at its start.
+    static void show_end_if_cut(Widget w) {
+        XmTextPosition last = XmTextFieldGetLastPosition(w);
+        Position first_x = 0, last_x = 0, y = 0;
+        if (!XmTextFieldPosToXY(w, 0, &first_x, &y) || !XmTextFieldPosToXY(w, last, &last_x, &y)) return;
+        Dimension width = 0, margin = 0, shadow = 0, highlight = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNmarginWidth, &margin, XmNshadowThickness, &shadow,
+                      XmNhighlightThickness, &highlight, nullptr);
+        if (last_x - first_x > int(width) - 2 * (margin + shadow + highlight))
+            XmTextFieldSetInsertionPosition(w, last);
+    }
+
     // Makes the widgets show the model's field.
     void show_field(dialog_native& d, const field& f) {
         field_widgets* fw = d.find(f.id);
@@ -706,7 +719,10 @@ public:
         case rc::double_field:
         case rc::string_field: {
             char* current = XmTextFieldGetString(fw->main);
-            if (!current || f.text != current) XmTextFieldSetString(fw->main, const_cast<char*>(f.text.c_str()));
+            if (!current || f.text != current) {
+                XmTextFieldSetString(fw->main, const_cast<char*>(f.text.c_str()));
+                if (f.kind != rc::string_field) show_end_if_cut(fw->main);
+            }
             XtFree(current);
             break;
         }

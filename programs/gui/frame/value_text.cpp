@@ -127,10 +127,6 @@ double round_significant(double value, int digits, bool toward_zero) {
     return std::copysign(std::strtod(buffer, nullptr), value);
 }
 
-// The number a displayed text stands for, in double precision so that it
-// compares with a range as written.
-double shown_value(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
 }  // namespace
 
 // No number to write: what a division by zero or an invalid operation left.
@@ -146,17 +142,27 @@ std::string format_real(float value) {
 }
 
 std::string format_real_within(double value, double minimum, double maximum) {
-    std::string shown = format_real(float(value));
-    const double read = shown_value(shown);
-    if (!std::isfinite(read) || !outside_range(read, minimum, maximum)) return shown;
-    // Rounding down for a text above the maximum, up for one below the
-    // minimum; a range narrower than five digits resolve takes more.
-    const bool toward_zero = (read > maximum) == (value > 0.0);
-    for (int digits = 5; digits <= 17; ++digits) {
-        std::string inside = g_format(round_significant(value, digits, toward_zero), digits);
-        if (!outside_range(shown_value(inside), minimum, maximum)) return inside;
+    const float held = float(value);
+    if (special_text(held) || !(minimum <= maximum)) return format_real(held);
+    // The program reads the field as a 4-byte real and holds its limits as
+    // such: a text is inside when it reads back so between them.
+    const float low = float(minimum), high = float(maximum);
+    auto inside = [&](const std::string& text) {
+        std::optional<float> back = parse_real(text);
+        return back && *back >= low && *back <= high;
+    };
+    for (int digits = 5; digits < 9; ++digits) {
+        std::string nearest = g_format(held, digits);
+        if (inside(nearest)) return nearest;
+        // Rounding down from beyond the maximum, up from below the minimum;
+        // a range narrower than five digits resolve takes more.
+        const bool toward_zero = (std::strtod(nearest.c_str(), nullptr) > held) == (held > 0.0f);
+        std::string inward = g_format(round_significant(held, digits, toward_zero), digits);
+        if (inside(inward)) return inward;
     }
-    return shown;
+    // Nine significant digits read back as the very 4-byte real, which lies
+    // in the range.
+    return g_format(held, 9);
 }
 
 std::string format_real(float value, std::string_view format) {

@@ -21,10 +21,12 @@ std::optional<float> parse_real(std::string_view text);
 // "0.12345E+06"; zero is "0.0000"; "NaN", "Infinity", "-Infinity".
 std::string format_real(float value);
 // The field's own display of a value the kit brought into minimum..maximum
-// (a typed value clamped, a spinner step): as format_real, unless that text
-// reads back outside the range; then rounded toward the inside at the same
-// precision, with more digits only where the range is narrower than five
-// digits resolve. Without a range, format_real.
+// (a typed value clamped, a spinner step): as format_real, unless that text,
+// read back as a 4-byte real as the programs read a field, lies outside the
+// range's limits taken as 4-byte reals; then rounded toward the inside at
+// the same precision, with more digits (up to the nine that give back any
+// 4-byte real) only where the range is narrower than five digits resolve.
+// Without a range, format_real.
 std::string format_real_within(double value, double minimum, double maximum);
 // With a format "(Fw.d)", "(Ew.d)" or "(Gw.d)" (parentheses optional): the
 // value so written, leading blanks dropped; w asterisks when it does not fit.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Drives the probe program under its own X server with real X events: types
 # into a field, presses Enter (the default button), tabs to the next field,
+# steps a narrow field to a value wider than itself and edits its end,
 # clicks the check box, Apply and a spinner arrow, clicks Apply while an
 # action has it disabled, asks the dialog to close as a window manager would,
 # and finally clicks Exit.
@@ -34,6 +35,15 @@ erase 7
 xdotool type --delay 50 "2.5"
 xdotool key Return
 wait_line " applied 7 2.5 0" || fail "never printed: applied 7 2.5 0"
+
+# Stepped down to its minimum, the narrow field shows the end of a text wider
+# than itself, with the cursor there as after typing: BackSpace takes the
+# exponent's last digit.
+step "the narrow field: 0, Down to its minimum, BackSpace, Enter"
+dialog_at 64 29
+retype 0
+xdotool key Down BackSpace Return
+wait_line " narrow 0.35208" || fail "never printed: narrow 0.35208"
 
 step "the check box, Apply"
 dialog_at 25 64

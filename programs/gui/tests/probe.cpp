@@ -1,10 +1,11 @@
 // A tiny kit program for the end-to-end test and the no-display check: one
-// dialog with an integer field, a real field, a check box, Apply (the
-// default button), Busy and Exit. Each Apply prints what the fields hold; a
-// close from the window manager is reported and leaves the dialog up. Busy
-// is an action that disables Apply, prints " busy" and holds until a file
-// "go" appears in the working directory (the test's turn to act meanwhile),
-// then updates the dialog and enables Apply again.
+// dialog with an integer field, two real fields (one narrow), a check box,
+// Apply (the default button), Busy and Exit. Each Apply prints what the
+// fields hold, the narrow one on a line of its own; a close from the window
+// manager is reported and leaves the dialog up. Busy is an action that
+// disables Apply, prints " busy" and holds until a file "go" appears in the
+// working directory (the test's turn to act meanwhile), then updates the
+// dialog and enables Apply again.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,8 @@ constexpr field_def probe_fields[] = {
     {1005, push_button, 100, 54, 96, 20, 0x50010001u, 0, 0, "Apply"},
     {1006, push_button, 4, 78, 192, 20, 0x50010000u, 0, 0, "Exit"},
     {1008, push_button, 116, 4, 80, 14, 0x50010000u, 0, 0, "Busy"},
+    // Narrower than the text of its minimum, "0.35208E-05".
+    {1009, real_field, 116, 22, 40, 14, 0x50830006u, 0, option_spinner, "0.50000", 0, {true, 3.5208e-06, 1.0}},
 };
 constexpr dialog_def probe_dialogs[] = {{101, 200, 100, "Kit probe", probe_fields}};
 constexpr resource_def probe_resource{probe_dialogs, {}, {}, true};
@@ -58,6 +61,8 @@ int run_probe() {
             std::snprintf(line, sizeof line, "applied %d %g %d", count, double(value), flag);
             wdialogputstring(1007, line);
             std::printf(" %s\n", line);
+            wdialoggetreal(1009, value);
+            std::printf(" narrow %g\n", double(value));
             std::fflush(stdout);
         } else if (m.param1 == 2) {
             // Closed from the window manager: the dialog stays up.

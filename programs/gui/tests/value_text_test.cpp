@@ -64,6 +64,9 @@ TEST(value_text, a_value_brought_into_a_range_shows_a_text_inside_it) {
         {1.23456, 0.0, 1.234567, "1.2345"},  // inside, but its nearest text is not
         // No five-digit number lies inside: as many digits as it takes.
         {1.234567, 1.234561, 1.234567, "1.234567"},
+        // The field is read as a 4-byte real: a limit that is one takes the
+        // digits that read back as it, not those of its double.
+        {1.2345678f, 1.2345678f, 1.2345678f, "1.2345678"},
         // Texts that read back inside stay as the field's own display.
         {25.0, 0.0, 25.0, "25.000"},                 {0.1, 0.1, 1000.0, "0.10000"},
         {1e-5, 1e-5, 20.0, "0.10000E-04"},           {1.23456, 0.0, 1.2346, "1.2346"},
