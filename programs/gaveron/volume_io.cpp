@@ -314,25 +314,26 @@ volatile sig_atomic_t temporary_armed = 0;
 // a sanitizer, still reports) as it would have.
 struct sigaction previous_actions[NSIG];
 
-// Every signal that can be caught and whose default ends the process. The
-// file-size limit's is not among them: it is ignored, so that a write beyond
-// the limit fails with an error the run reports.
-bool ends_the_process(int sig) {
-    switch (sig) {
-        case SIGKILL: case SIGSTOP:
-        case SIGCHLD: case SIGCONT: case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGURG: case SIGWINCH:
-        case SIGXFSZ:
-            return false;
-        default:
-            return true;
-    }
-}
-
-sigset_t cleanup_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig = 1; sig <= SIGRTMAX; ++sig)
-        if (ends_the_process(sig)) sigaddset(&set, sig);
+// The signals the cleanup takes: every one that can be caught and whose
+// default ends the process (the few the C library keeps for itself no set
+// takes). The file-size limit's is not among them: it is ignored, so that a
+// write beyond the limit fails with an error the run reports.
+const sigset_t& cleanup_signals() {
+    static const sigset_t set = [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+            switch (sig) {
+                case SIGKILL: case SIGSTOP:
+                case SIGCHLD: case SIGCONT: case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGURG: case SIGWINCH:
+                case SIGXFSZ:
+                    break;
+                default:
+                    sigaddset(&signals, sig);
+            }
+        }
+        return signals;
+    }();
     return set;
 }
 
@@ -359,9 +360,8 @@ void install_cleanup() {
     installed = true;
     ::signal(SIGXFSZ, SIG_IGN);
     for (int sig = 1; sig <= SIGRTMAX; ++sig) {
-        if (!ends_the_process(sig)) continue;
+        if (sigismember(&cleanup_signals(), sig) != 1) continue;
         struct sigaction old {};
-        // The C library keeps a few signals for itself and refuses them here.
         if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
         action.sa_sigaction = remove_temporary_and_die;
@@ -377,8 +377,7 @@ void install_cleanup() {
 class signals_held {
 public:
     signals_held() {
-        static const sigset_t set = cleanup_signals();
-        ::sigprocmask(SIG_BLOCK, &set, &old_);
+        ::sigprocmask(SIG_BLOCK, &cleanup_signals(), &old_);
     }
     ~signals_held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
     signals_held(const signals_held&) = delete;
