@@ -412,13 +412,24 @@ bool follow_links(const std::string& path, std::string& target) {
     }
 }
 
-// How much of the output's name the temporary name beside it in folder may
-// take: it adds a dot before and ".XXXXXX" after, and must still be a name
-// the file system accepts.
-std::size_t temporary_stem_room(const std::string& folder) {
+// The longest name the file system takes in folder, or 0 where it does not
+// say.
+std::size_t name_limit(const std::string& folder) {
     const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : 0;
+}
+
+// What of the output's name base the temporary name beside it takes: it adds
+// a dot before and ".XXXXXX" after, and must still be a name the file system
+// accepts, also one that takes only valid UTF-8, so a cut falls between two
+// characters (a character is at most 4 bytes).
+std::string temporary_stem(const std::string& base, std::size_t limit) {
     const std::size_t added = std::strlen("..XXXXXX");
-    return static_cast<std::size_t>(longest > long(added) ? longest : NAME_MAX) - added;
+    std::size_t cut = (limit > added ? limit : NAME_MAX) - added;
+    if (cut >= base.size()) return base;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    return base.substr(0, cut);
 }
 
 // Whether a sticky folder keeps this process from replacing a file of
@@ -511,7 +522,13 @@ bool volume_writer::open(const std::string& path, int sample_count, int row_coun
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string pattern = folder + "." + base.substr(0, temporary_stem_room(folder)) + ".XXXXXX";
+    // Refused here, not when the finished file is renamed to it.
+    const std::size_t limit = name_limit(folder);
+    if (limit > 0 && base.size() > limit) {
+        error = refusal + ": " + std::strerror(ENAMETOOLONG);
+        return false;
+    }
+    const std::string pattern = folder + "." + temporary_stem(base, limit) + ".XXXXXX";
     header_bytes_ = 4 * std::int64_t{sample_count} * header::records_for(sample_count);
 
     int fd = -1, why = 0;

@@ -160,6 +160,78 @@ std::vector<std::string> entries_starting(const scratch_dir& dir, const std::str
     return names;
 }
 
+std::size_t entries_in(const std::string& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+// gaveron_long started in dir with standard output a pipe already full, so
+// that it cannot get past its statistics lines to the rename however fast it
+// is: the temporary file beside the output is there to be seen until the
+// pipe is drained. A run still going when the object goes is killed.
+class blocked_run {
+public:
+    blocked_run(const scratch_dir& dir, const std::vector<std::string>& arguments, int kept_signal = 0)
+        : dir_(dir) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        const std::string fill(4096, 'x');
+        while (::write(fds[1], fill.data(), fill.size()) > 0) {
+        }
+        // The run shares the descriptor's flags: it must wait for room, not
+        // fail to write.
+        ::fcntl(fds[1], F_SETFL, 0);
+        pid_ = start(GAVERON_LONG_PATH, arguments, dir, fds[1], -1, kept_signal);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~blocked_run() {
+        if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+        wait();
+        if (out_ >= 0) ::close(out_);
+    }
+    blocked_run(const blocked_run&) = delete;
+    blocked_run& operator=(const blocked_run&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // The name of the one temporary file beside output, once it shows up
+    // within a minute; empty if it does not, or if the run ends first.
+    std::string temporary(const std::string& output) {
+        const std::string prefix = "." + output.substr(0, 8);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pid_ > 0) {
+            int status = 0;
+            if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+            const bool last_look = status_ || std::chrono::steady_clock::now() >= deadline;
+            const std::vector<std::string> names = entries_starting(dir_, prefix);
+            if (names.size() == 1) return names.front();
+            if (last_look) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return {};
+    }
+
+    // Its standard output drained to the end, so that a run that goes on
+    // ends as well as one that dies; the wait status.
+    int wait() {
+        char drain[4096];
+        while (out_ >= 0 && ::read(out_, drain, sizeof drain) > 0) {
+        }
+        int status = 0;
+        if (pid_ > 0 && !status_ && ::waitpid(pid_, &status, 0) == pid_) status_ = status;
+        return status_.value_or(-1);
+    }
+
+private:
+    const scratch_dir& dir_;
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::optional<int> status_;  // once the run has ended
+};
+
 TEST_F(Cli, CompleteRunPrintsStatisticsAndWritesSquareSlices) {
     const result r = run(GAVERON_LONG_PATH, arguments(), dir);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -230,6 +302,29 @@ TEST_F(Cli, OutputNamesAsLongAsTheFileSystemTakes) {
             EXPECT_EQ(read_file(dir.file(name)).size(), written);
             EXPECT_TRUE(entries_starting(dir, ".").empty());
         }
+        std::filesystem::remove(dir.file(name));
+    }
+}
+
+TEST_F(Cli, TemporaryNameOfALongMultiByteNameEndsOnACharacter) {
+    // Names of 2-, 3- and 4-byte characters too long for the temporary name
+    // to take whole: it is cut between two characters, as a file system
+    // that takes only valid UTF-8 names needs, and the run completes.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 40;
+    for (const std::string character : {"\u00e9", "\u20ac", "\U0001D11E"}) {
+        std::string name;
+        while (name.size() + character.size() <= 255) name += character;
+        SCOPED_TRACE(name.size());
+        blocked_run run(dir, {"in.spi", "sym.doc", name, "1.", "2.", "9.", "40"});
+        const std::string temporary = run.temporary(name);
+        ASSERT_GT(temporary.size(), 8u);
+        const std::string stem = temporary.substr(1, temporary.size() - 8);
+        ASSERT_LT(stem.size(), name.size());
+        EXPECT_EQ(name.substr(0, stem.size()), stem);
+        EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "cut inside a character";
+        const int status = run.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(read_file(dir.file(name)).size(), written);
         std::filesystem::remove(dir.file(name));
     }
 }
@@ -328,11 +423,21 @@ TEST_F(Cli, DamagedAndOversizedInputsAreRefused) {
     EXPECT_FALSE(output_exists());
 }
 
-TEST_F(Cli, UnwritableOutputFailsAfterTheStatistics) {
-    const result r = run(GAVERON_LONG_PATH, {"in.spi", "sym.doc", "no/such/folder/out.spi", "1.", "2.", "9.", "40"}, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");  // the output is opened before the statistics are printed
-    EXPECT_NE(r.err.find("cannot open output"), std::string::npos) << r.err;
+TEST_F(Cli, UnwritableOutputFailsBeforeTheStatistics) {
+    // The output is opened before the statistics are printed, and a name
+    // longer than its folder takes is refused there, not at the rename after
+    // them.
+    std::filesystem::create_directory(dir.file("names"));
+    const std::string too_long = "names/" + std::string(256, 'b');
+    for (const auto& [output, reason] : {std::pair<std::string, std::string>{"no/such/folder/out.spi", "No such file or directory"},
+                                         {too_long, "File name too long"}}) {
+        SCOPED_TRACE(reason);
+        const result r = run(GAVERON_LONG_PATH, {"in.spi", "sym.doc", output, "1.", "2.", "9.", "40"}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "gaveron_long: cannot open output volume \"" + output + "\" for writing: " + reason + "\n");
+        EXPECT_EQ(entries_in(dir.file("names")), 0u);
+    }
 }
 
 TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
@@ -419,72 +524,6 @@ TEST_F(Cli, InputCutShortDuringTheRunIsAnErrorNeverASignal) {
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
 }
-
-// gaveron_long started in dir with standard output a pipe already full, so
-// that it cannot get past its statistics lines to the rename however fast it
-// is: the temporary file beside the output is there to be seen until the
-// pipe is drained. A run still going when the object goes is killed.
-class blocked_run {
-public:
-    blocked_run(const scratch_dir& dir, const std::vector<std::string>& arguments, int kept_signal = 0)
-        : dir_(dir) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        const std::string fill(4096, 'x');
-        while (::write(fds[1], fill.data(), fill.size()) > 0) {
-        }
-        // The run shares the descriptor's flags: it must wait for room, not
-        // fail to write.
-        ::fcntl(fds[1], F_SETFL, 0);
-        pid_ = start(GAVERON_LONG_PATH, arguments, dir, fds[1], -1, kept_signal);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~blocked_run() {
-        if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
-        wait();
-        if (out_ >= 0) ::close(out_);
-    }
-    blocked_run(const blocked_run&) = delete;
-    blocked_run& operator=(const blocked_run&) = delete;
-
-    pid_t pid() const { return pid_; }
-
-    // The name of the one temporary file beside output, once it shows up
-    // within a minute; empty if it does not, or if the run ends first.
-    std::string temporary(const std::string& output) {
-        const std::string prefix = "." + output.substr(0, 8);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (pid_ > 0) {
-            int status = 0;
-            if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-            const bool last_look = status_ || std::chrono::steady_clock::now() >= deadline;
-            const std::vector<std::string> names = entries_starting(dir_, prefix);
-            if (names.size() == 1) return names.front();
-            if (last_look) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return {};
-    }
-
-    // Its standard output drained to the end, so that a run that goes on
-    // ends as well as one that dies; the wait status.
-    int wait() {
-        char drain[4096];
-        while (out_ >= 0 && ::read(out_, drain, sizeof drain) > 0) {
-        }
-        int status = 0;
-        if (pid_ > 0 && !status_ && ::waitpid(pid_, &status, 0) == pid_) status_ = status;
-        return status_.value_or(-1);
-    }
-
-private:
-    const scratch_dir& dir_;
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::optional<int> status_;  // once the run has ended
-};
 
 TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
     // The output of 20000 slices takes a while to write, and the signal
@@ -589,12 +628,6 @@ void lock_output(const std::string& folder, const std::string& old) {
     ASSERT_EQ(::chown(output.c_str(), user, group), 0);
     ::chmod(output.c_str(), 0604);
     ::chmod(folder.c_str(), 0555);
-}
-
-std::size_t entries_in(const std::string& folder) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
-    return n;
 }
 
 TEST_F(Cli, WritableOutputInAFolderThatIsNotIsWrittenInPlace) {
