@@ -724,9 +724,18 @@ void expect_in_place_failure(const scratch_dir& dir, const std::string& folder, 
     EXPECT_EQ(entries_in(folder), 1u);
 }
 
-TEST_F(Cli, InPlaceWriteBeyondTheFileSizeLimitLeavesTheOldFile) {
+TEST_F(Cli, InPlaceWriteAtTheFileSizeLimitFitsAndBeyondItLeavesTheOldFile) {
     ::chmod(dir.path().c_str(), 0755);
     expect_in_place_failure(dir, dir.file("locked"), 300 * 1024, "File too large", true);
+    std::filesystem::remove_all(dir.file("locked"));
+
+    // A limit of exactly the output's size takes it.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 200;
+    lock_output(dir.file("locked"), "older output");
+    const result r = run_as_user({"in.spi", "sym.doc", "locked/out.spi", "1.", "2.", "9.", "200"}, dir, written);
+    ::chmod(dir.file("locked").c_str(), 0755);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("locked/out.spi")).size(), written);
 }
 
 TEST_F(Cli, InPlaceWriteOnAFullDiskLeavesTheOldFileWhereRoomCanBeReserved) {
