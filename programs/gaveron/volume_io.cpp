@@ -46,18 +46,6 @@ bool read_fully(int fd, void* into, std::int64_t bytes, std::int64_t offset) {
     return true;
 }
 
-bool write_fully(int fd, const void* from, std::int64_t bytes) {
-    auto* p = static_cast<const unsigned char*>(from);
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(std::min<std::int64_t>(bytes, 1 << 30)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        bytes -= n;
-    }
-    return true;
-}
-
 struct fd_closer {
     int fd;
     ~fd_closer() {
@@ -98,6 +86,18 @@ int open_input(const std::string& path, struct stat& st, std::string& error) {
 }
 
 }  // namespace
+
+bool write_fully(int fd, const void* from, std::int64_t bytes) {
+    auto* p = static_cast<const unsigned char*>(from);
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(std::min<std::int64_t>(bytes, 1 << 30)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        bytes -= n;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Reading

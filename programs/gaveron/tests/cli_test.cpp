@@ -59,7 +59,8 @@ private:
 };
 
 // Starts program in dir with standard output and error on the descriptors
-// given (-1: /dev/null); its process id, or -1.
+// given (-1: /dev/null; closed: none); its process id, or -1.
+constexpr int closed = -2;
 pid_t start(const char* program, std::vector<std::string> arguments, const scratch_dir& dir, int out, int err,
             int kept_signal = 0) {
     std::vector<char*> argv{const_cast<char*>(program)};
@@ -69,6 +70,7 @@ pid_t start(const char* program, std::vector<std::string> arguments, const scrat
     posix_spawn_file_actions_init(&actions);
     for (auto [from, to] : {std::pair{out, 1}, std::pair{err, 2}}) {
         if (from >= 0) posix_spawn_file_actions_adddup2(&actions, from, to);
+        else if (from == closed) posix_spawn_file_actions_addclose(&actions, to);
         else posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
@@ -79,13 +81,13 @@ pid_t start(const char* program, std::vector<std::string> arguments, const scrat
 }
 
 // Runs program in dir to its end, with standard output on the descriptor
-// out, or (-1) in the result.
+// out (or closed), or (-1) in the result.
 result run(const char* program, const std::vector<std::string>& arguments, const scratch_dir& dir, int out = -1) {
     const std::string out_file = dir.file(".stdout"), err_file = dir.file(".stderr");
-    const int out_fd = out >= 0 ? out : ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out_fd = out == -1 ? ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : out;
     const int err_fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const pid_t pid = start(program, arguments, dir, out_fd, err_fd);
-    if (out < 0) ::close(out_fd);
+    if (out == -1) ::close(out_fd);
     ::close(err_fd);
     result r;
     if (pid > 0) {
@@ -459,6 +461,44 @@ TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 3);  // in.spi, sym.doc, out.spi: no partial file left
+}
+
+TEST_F(Cli, StandardOutputThatCannotBeWrittenFailsTheRun) {
+    // The statistics are the run's result: lost on a full device, on a log
+    // already at the file-size limit that they are appended to, or with
+    // standard output closed (where they must not land in the output volume
+    // that took its number), they fail the run with one line naming standard
+    // output; the output volume, complete by then, stays.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 40;
+    const rlim_t limit = 128 * 1024;
+    write_file(dir.file("log"), std::string(limit, 'l'));
+    struct row {
+        std::string console;  // empty: closed
+        int flags;
+        rlim_t limit;
+        const char* reason;
+    };
+    for (const row& c : {row{"/dev/full", O_WRONLY, RLIM_INFINITY, "No space left on device"},
+                         row{dir.file("log"), O_WRONLY | O_APPEND, limit, "File too large"},
+                         row{"", 0, RLIM_INFINITY, "Bad file descriptor"}}) {
+        SCOPED_TRACE(c.console);
+        std::filesystem::remove(dir.file("out.spi"));
+        const int out = c.console.empty() ? closed : ::open(c.console.c_str(), c.flags | O_CLOEXEC);
+        ASSERT_NE(out, -1);
+        rlimit old_limit;
+        getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit small = old_limit;
+        small.rlim_cur = c.limit;
+        if (c.limit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &small);
+        const result r = run(GAVERON_LONG_PATH, arguments(), dir, out);
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        if (out >= 0) ::close(out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "gaveron_long: cannot write standard output: " + std::string(c.reason) + "\n");
+        EXPECT_EQ(read_file(dir.file("out.spi")).size(), written);
+        EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
+    }
+    EXPECT_EQ(read_file(dir.file("log")).size(), limit);
 }
 
 TEST_F(Cli, LongPathsAreUsedWhole) {
