@@ -431,8 +431,9 @@ TEST_F(Cli, UnwritableOutputFailsBeforeTheStatistics) {
     // them.
     std::filesystem::create_directory(dir.file("names"));
     const std::string too_long = "names/" + std::string(256, 'b');
-    for (const auto& [output, reason] : {std::pair<std::string, std::string>{"no/such/folder/out.spi", "No such file or directory"},
-                                         {too_long, "File name too long"}}) {
+    using row = std::pair<std::string, std::string>;  // output, reason
+    for (const auto& [output, reason] :
+         {row{"no/such/folder/out.spi", "No such file or directory"}, row{too_long, "File name too long"}}) {
         SCOPED_TRACE(reason);
         const result r = run(GAVERON_LONG_PATH, {"in.spi", "sym.doc", output, "1.", "2.", "9.", "40"}, dir);
         EXPECT_EQ(r.status, 1);
@@ -573,9 +574,12 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
     // instruction, they must end the process as well. The sanitizer's own
     // handlers would turn a fault into a report and status 1; without them
     // it ends the process as it does in a plain build.
+    struct core_limit_kept {
+        rlimit old;
+        ~core_limit_kept() { setrlimit(RLIMIT_CORE, &old); }
+    } kept{};
+    getrlimit(RLIMIT_CORE, &kept.old);
     const rlimit no_core{0, 0};
-    rlimit old_core;
-    getrlimit(RLIMIT_CORE, &old_core);
     setrlimit(RLIMIT_CORE, &no_core);
     testing_support::scoped_env sanitizer("ASAN_OPTIONS");
     const char* options = std::getenv("ASAN_OPTIONS");
@@ -592,7 +596,6 @@ TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
         EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
         EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
     }
-    setrlimit(RLIMIT_CORE, &old_core);
 }
 
 TEST_F(Cli, SignalsThatDoNotEndTheProcessLeaveTheRunWhole) {
