@@ -3,5 +3,5 @@
 #include "gaveron/run.h"
 
 int main(int argc, char** argv) {
-    return gaveron::run_gaveron(gaveron::GAVERON_CONFIGURATION, argc, argv, stdout, stderr);
+    return gaveron::run_gaveron_main(gaveron::GAVERON_CONFIGURATION, argc, argv);
 }

@@ -1,7 +1,12 @@
 #include "gaveron/run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -73,6 +78,26 @@ bool read_symmetry(const std::string& path, float& delta_phi, float& delta_z, st
     delta_phi = values[2].real;
     delta_z = values[3].real;
     return true;
+}
+
+// Standard output as a stream that keeps why its first write failed: the C
+// library's own keeps only that one did, and drops the bytes.
+struct console {
+    int failure = 0;  // errno of the first failed write, or of the close
+};
+
+ssize_t console_write(void* cookie, const char* bytes, std::size_t size) {
+    errno = 0;
+    if (write_fully(STDOUT_FILENO, bytes, static_cast<std::int64_t>(size))) return static_cast<ssize_t>(size);
+    auto& state = *static_cast<console*>(cookie);
+    if (state.failure == 0) state.failure = errno != 0 ? errno : EIO;
+    return 0;
+}
+
+int console_close(void* cookie) {
+    auto& state = *static_cast<console*>(cookie);
+    if (::close(STDOUT_FILENO) != 0 && state.failure == 0) state.failure = errno;
+    return 0;
 }
 
 }  // namespace
@@ -231,6 +256,36 @@ int run_gaveron(const configuration& config, int argc, const char* const* argv, 
     std::fflush(out);
     std::fprintf(err, "%.*s: not enough memory\n", int(config.program.size()), config.program.data());
     return 1;
+}
+
+int run_gaveron_main(const configuration& config, int argc, const char* const* argv) {
+    // A standard output closed from the start would lend its number to the
+    // output volume, and the statistics would land in it. /dev/null opened
+    // for reading holds the number instead, and fails every write.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != STDOUT_FILENO) {
+            ::dup2(held, STDOUT_FILENO);
+            ::close(held);
+        }
+    }
+    console state;
+    std::FILE* out = ::fopencookie(&state, "w", {nullptr, console_write, nullptr, console_close});
+    if (!out) {
+        std::fprintf(stderr, "%.*s: not enough memory\n", int(config.program.size()), config.program.data());
+        return 1;
+    }
+    // Each line shows on a terminal as it is written, as it would from the
+    // C library's own standard output.
+    if (::isatty(STDOUT_FILENO)) std::setvbuf(out, nullptr, _IOLBF, BUFSIZ);
+    int status = run_gaveron(config, argc, argv, out, stderr);
+    std::fclose(out);
+    if (state.failure != 0) {
+        std::fprintf(stderr, "%.*s: cannot write standard output: %s\n", int(config.program.size()),
+                     config.program.data(), std::strerror(state.failure));
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace gaveron

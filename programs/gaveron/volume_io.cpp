@@ -46,18 +46,6 @@ bool read_fully(int fd, void* into, std::int64_t bytes, std::int64_t offset) {
     return true;
 }
 
-bool write_fully(int fd, const void* from, std::int64_t bytes) {
-    auto* p = static_cast<const unsigned char*>(from);
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(std::min<std::int64_t>(bytes, 1 << 30)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        bytes -= n;
-    }
-    return true;
-}
-
 struct fd_closer {
     int fd;
     ~fd_closer() {
@@ -98,6 +86,18 @@ int open_input(const std::string& path, struct stat& st, std::string& error) {
 }
 
 }  // namespace
+
+bool write_fully(int fd, const void* from, std::int64_t bytes) {
+    auto* p = static_cast<const unsigned char*>(from);
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(std::min<std::int64_t>(bytes, 1 << 30)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        bytes -= n;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -314,25 +314,26 @@ volatile sig_atomic_t temporary_armed = 0;
 // a sanitizer, still reports) as it would have.
 struct sigaction previous_actions[NSIG];
 
-// Every signal that can be caught and whose default ends the process. The
-// file-size limit's is not among them: it is ignored, so that a write beyond
-// the limit fails with an error the run reports.
-bool ends_the_process(int sig) {
-    switch (sig) {
-        case SIGKILL: case SIGSTOP:
-        case SIGCHLD: case SIGCONT: case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGURG: case SIGWINCH:
-        case SIGXFSZ:
-            return false;
-        default:
-            return true;
-    }
-}
-
-sigset_t cleanup_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig = 1; sig <= SIGRTMAX; ++sig)
-        if (ends_the_process(sig)) sigaddset(&set, sig);
+// The signals the cleanup takes: every one that can be caught and whose
+// default ends the process (the few the C library keeps for itself no set
+// takes). The file-size limit's is not among them: it is ignored, so that a
+// write beyond the limit fails with an error the run reports.
+const sigset_t& cleanup_signals() {
+    static const sigset_t set = [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+            switch (sig) {
+                case SIGKILL: case SIGSTOP:
+                case SIGCHLD: case SIGCONT: case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGURG: case SIGWINCH:
+                case SIGXFSZ:
+                    break;
+                default:
+                    sigaddset(&signals, sig);
+            }
+        }
+        return signals;
+    }();
     return set;
 }
 
@@ -359,9 +360,8 @@ void install_cleanup() {
     installed = true;
     ::signal(SIGXFSZ, SIG_IGN);
     for (int sig = 1; sig <= SIGRTMAX; ++sig) {
-        if (!ends_the_process(sig)) continue;
+        if (sigismember(&cleanup_signals(), sig) != 1) continue;
         struct sigaction old {};
-        // The C library keeps a few signals for itself and refuses them here.
         if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
         action.sa_sigaction = remove_temporary_and_die;
@@ -377,8 +377,7 @@ void install_cleanup() {
 class signals_held {
 public:
     signals_held() {
-        static const sigset_t set = cleanup_signals();
-        ::sigprocmask(SIG_BLOCK, &set, &old_);
+        ::sigprocmask(SIG_BLOCK, &cleanup_signals(), &old_);
     }
     ~signals_held() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
     signals_held(const signals_held&) = delete;
@@ -413,13 +412,24 @@ bool follow_links(const std::string& path, std::string& target) {
     }
 }
 
-// How much of the output's name the temporary name beside it in folder may
-// take: it adds a dot before and ".XXXXXX" after, and must still be a name
-// the file system accepts.
-std::size_t temporary_stem_room(const std::string& folder) {
+// The longest name the file system takes in folder, or 0 where it does not
+// say.
+std::size_t name_limit(const std::string& folder) {
     const long longest = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : 0;
+}
+
+// What of the output's name base the temporary name beside it takes: it adds
+// a dot before and ".XXXXXX" after, and must still be a name the file system
+// accepts, also one that takes only valid UTF-8, so a cut falls between two
+// characters (a character is at most 4 bytes).
+std::string temporary_stem(const std::string& base, std::size_t limit) {
     const std::size_t added = std::strlen("..XXXXXX");
-    return static_cast<std::size_t>(longest > long(added) ? longest : NAME_MAX) - added;
+    std::size_t cut = (limit > added ? limit : NAME_MAX) - added;
+    if (cut >= base.size()) return base;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    return base.substr(0, cut);
 }
 
 // Whether a sticky folder keeps this process from replacing a file of
@@ -512,7 +522,13 @@ bool volume_writer::open(const std::string& path, int sample_count, int row_coun
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string pattern = folder + "." + base.substr(0, temporary_stem_room(folder)) + ".XXXXXX";
+    // Refused here, not when the finished file is renamed to it.
+    const std::size_t limit = name_limit(folder);
+    if (limit > 0 && base.size() > limit) {
+        error = refusal + ": " + std::strerror(ENAMETOOLONG);
+        return false;
+    }
+    const std::string pattern = folder + "." + temporary_stem(base, limit) + ".XXXXXX";
     header_bytes_ = 4 * std::int64_t{sample_count} * header::records_for(sample_count);
 
     int fd = -1, why = 0;

@@ -17,6 +17,11 @@ namespace gaveron {
 inline constexpr int header_scratch_reals = 4096;
 inline constexpr int record_buffer_reals = 10000;
 
+// All of bytes written to fd, taken up again after a signal or a short
+// write; false when a write fails (errno set) or takes nothing (errno as it
+// was).
+bool write_fully(int fd, const void* from, std::int64_t bytes);
+
 struct input_header {
     int slice_count = 0, row_count = 0, sample_count = 0;
     int header_records = 0, header_bytes = 0, record_bytes = 0;

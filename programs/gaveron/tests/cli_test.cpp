@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,28 +58,47 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-result run(const char* program, const std::vector<std::string>& arguments, const scratch_dir& dir) {
+// Starts program in dir with standard output and error on the descriptors
+// given (-1: /dev/null; closed: none); its process id, or -1.
+constexpr int closed = -2;
+pid_t start(const char* program, std::vector<std::string> arguments, const scratch_dir& dir, int out, int err,
+            int kept_signal = 0) {
     std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (std::string& s : arguments) argv.push_back(s.data());
     argv.push_back(nullptr);
-    const std::string out = dir.file(".stdout"), err = dir.file(".stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (auto [from, to] : {std::pair{out, 1}, std::pair{err, 2}}) {
+        if (from >= 0) posix_spawn_file_actions_adddup2(&actions, from, to);
+        else if (from == closed) posix_spawn_file_actions_addclose(&actions, to);
+        else posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    pid_t pid;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program, &actions, default_signals(kept_signal).get(), argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Runs program in dir to its end, with standard output on the descriptor
+// out (or closed), or (-1) in the result.
+result run(const char* program, const std::vector<std::string>& arguments, const scratch_dir& dir, int out = -1) {
+    const std::string out_file = dir.file(".stdout"), err_file = dir.file(".stderr");
+    const int out_fd = out == -1 ? ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : out;
+    const int err_fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = start(program, arguments, dir, out_fd, err_fd);
+    if (out == -1) ::close(out_fd);
+    ::close(err_fd);
     result r;
-    if (posix_spawn(&pid, program, &actions, default_signals().get(), argv.data(), environ) == 0) {
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = read_file(out);
-    r.err = read_file(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    r.out = read_file(out_file);
+    r.err = read_file(err_file);
+    std::filesystem::remove(out_file);
+    std::filesystem::remove(err_file);
     return r;
 }
 
@@ -141,6 +161,78 @@ std::vector<std::string> entries_starting(const scratch_dir& dir, const std::str
         if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename());
     return names;
 }
+
+std::size_t entries_in(const std::string& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+// gaveron_long started in dir with standard output a pipe already full, so
+// that it cannot get past its statistics lines to the rename however fast it
+// is: the temporary file beside the output is there to be seen until the
+// pipe is drained. A run still going when the object goes is killed.
+class blocked_run {
+public:
+    blocked_run(const scratch_dir& dir, const std::vector<std::string>& arguments, int kept_signal = 0)
+        : dir_(dir) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        const std::string fill(4096, 'x');
+        while (::write(fds[1], fill.data(), fill.size()) > 0) {
+        }
+        // The run shares the descriptor's flags: it must wait for room, not
+        // fail to write.
+        ::fcntl(fds[1], F_SETFL, 0);
+        pid_ = start(GAVERON_LONG_PATH, arguments, dir, fds[1], -1, kept_signal);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~blocked_run() {
+        if (pid_ > 0 && !status_) ::kill(pid_, SIGKILL);
+        wait();
+        if (out_ >= 0) ::close(out_);
+    }
+    blocked_run(const blocked_run&) = delete;
+    blocked_run& operator=(const blocked_run&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // The name of the one temporary file beside output, once it shows up
+    // within a minute; empty if it does not, or if the run ends first.
+    std::string temporary(const std::string& output) {
+        const std::string prefix = "." + output.substr(0, 8);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pid_ > 0) {
+            int status = 0;
+            if (!status_ && ::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+            const bool last_look = status_ || std::chrono::steady_clock::now() >= deadline;
+            const std::vector<std::string> names = entries_starting(dir_, prefix);
+            if (names.size() == 1) return names.front();
+            if (last_look) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return {};
+    }
+
+    // Its standard output drained to the end, so that a run that goes on
+    // ends as well as one that dies; the wait status.
+    int wait() {
+        char drain[4096];
+        while (out_ >= 0 && ::read(out_, drain, sizeof drain) > 0) {
+        }
+        int status = 0;
+        if (pid_ > 0 && !status_ && ::waitpid(pid_, &status, 0) == pid_) status_ = status;
+        return status_.value_or(-1);
+    }
+
+private:
+    const scratch_dir& dir_;
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::optional<int> status_;  // once the run has ended
+};
 
 TEST_F(Cli, CompleteRunPrintsStatisticsAndWritesSquareSlices) {
     const result r = run(GAVERON_LONG_PATH, arguments(), dir);
@@ -212,6 +304,29 @@ TEST_F(Cli, OutputNamesAsLongAsTheFileSystemTakes) {
             EXPECT_EQ(read_file(dir.file(name)).size(), written);
             EXPECT_TRUE(entries_starting(dir, ".").empty());
         }
+        std::filesystem::remove(dir.file(name));
+    }
+}
+
+TEST_F(Cli, TemporaryNameOfALongMultiByteNameEndsOnACharacter) {
+    // Names of 2-, 3- and 4-byte characters too long for the temporary name
+    // to take whole: it is cut between two characters, as a file system
+    // that takes only valid UTF-8 names needs, and the run completes.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 40;
+    for (const std::string character : {"\u00e9", "\u20ac", "\U0001D11E"}) {
+        std::string name;
+        while (name.size() + character.size() <= 255) name += character;
+        SCOPED_TRACE(name.size());
+        blocked_run run(dir, {"in.spi", "sym.doc", name, "1.", "2.", "9.", "40"});
+        const std::string temporary = run.temporary(name);
+        ASSERT_GT(temporary.size(), 8u);
+        const std::string stem = temporary.substr(1, temporary.size() - 8);
+        ASSERT_LT(stem.size(), name.size());
+        EXPECT_EQ(name.substr(0, stem.size()), stem);
+        EXPECT_NE(static_cast<unsigned char>(name[stem.size()]) & 0xC0, 0x80) << "cut inside a character";
+        const int status = run.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(read_file(dir.file(name)).size(), written);
         std::filesystem::remove(dir.file(name));
     }
 }
@@ -310,11 +425,22 @@ TEST_F(Cli, DamagedAndOversizedInputsAreRefused) {
     EXPECT_FALSE(output_exists());
 }
 
-TEST_F(Cli, UnwritableOutputFailsAfterTheStatistics) {
-    const result r = run(GAVERON_LONG_PATH, {"in.spi", "sym.doc", "no/such/folder/out.spi", "1.", "2.", "9.", "40"}, dir);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");  // the output is opened before the statistics are printed
-    EXPECT_NE(r.err.find("cannot open output"), std::string::npos) << r.err;
+TEST_F(Cli, UnwritableOutputFailsBeforeTheStatistics) {
+    // The output is opened before the statistics are printed, and a name
+    // longer than its folder takes is refused there, not at the rename after
+    // them.
+    std::filesystem::create_directory(dir.file("names"));
+    const std::string too_long = "names/" + std::string(256, 'b');
+    using row = std::pair<std::string, std::string>;  // output, reason
+    for (const auto& [output, reason] :
+         {row{"no/such/folder/out.spi", "No such file or directory"}, row{too_long, "File name too long"}}) {
+        SCOPED_TRACE(reason);
+        const result r = run(GAVERON_LONG_PATH, {"in.spi", "sym.doc", output, "1.", "2.", "9.", "40"}, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "gaveron_long: cannot open output volume \"" + output + "\" for writing: " + reason + "\n");
+        EXPECT_EQ(entries_in(dir.file("names")), 0u);
+    }
 }
 
 TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
@@ -336,6 +462,44 @@ TEST_F(Cli, WriteFailureKeepsTheOldOutputAndNoPartialFile) {
     int files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 3);  // in.spi, sym.doc, out.spi: no partial file left
+}
+
+TEST_F(Cli, StandardOutputThatCannotBeWrittenFailsTheRun) {
+    // The statistics are the run's result: lost on a full device, on a log
+    // already at the file-size limit that they are appended to, or with
+    // standard output closed (where they must not land in the output volume
+    // that took its number), they fail the run with one line naming standard
+    // output; the output volume, complete by then, stays.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 40;
+    const rlim_t limit = 128 * 1024;
+    write_file(dir.file("log"), std::string(limit, 'l'));
+    struct row {
+        std::string console;  // empty: closed
+        int flags;
+        rlim_t limit;
+        const char* reason;
+    };
+    for (const row& c : {row{"/dev/full", O_WRONLY, RLIM_INFINITY, "No space left on device"},
+                         row{dir.file("log"), O_WRONLY | O_APPEND, limit, "File too large"},
+                         row{"", 0, RLIM_INFINITY, "Bad file descriptor"}}) {
+        SCOPED_TRACE(c.console);
+        std::filesystem::remove(dir.file("out.spi"));
+        const int out = c.console.empty() ? closed : ::open(c.console.c_str(), c.flags | O_CLOEXEC);
+        ASSERT_NE(out, -1);
+        rlimit old_limit;
+        getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit small = old_limit;
+        small.rlim_cur = c.limit;
+        if (c.limit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &small);
+        const result r = run(GAVERON_LONG_PATH, arguments(), dir, out);
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        if (out >= 0) ::close(out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "gaveron_long: cannot write standard output: " + std::string(c.reason) + "\n");
+        EXPECT_EQ(read_file(dir.file("out.spi")).size(), written);
+        EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
+    }
+    EXPECT_EQ(read_file(dir.file("log")).size(), limit);
 }
 
 TEST_F(Cli, LongPathsAreUsedWhole) {
@@ -377,34 +541,6 @@ TEST_F(Cli, DocumentFromAPipeWithAWriter) {
     EXPECT_EQ(voxel_bytes(dir.file("out.spi")), from_file);
 }
 
-// Starts program in dir with standard output and error on the descriptors
-// given (-1: /dev/null); its process id, or -1.
-pid_t start(const char* program, std::vector<std::string> arguments, const scratch_dir& dir, int out, int err,
-            int kept_signal = 0) {
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (std::string& s : arguments) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (auto [from, to] : {std::pair{out, 1}, std::pair{err, 2}}) {
-        if (from >= 0) posix_spawn_file_actions_adddup2(&actions, from, to);
-        else posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program, &actions, default_signals(kept_signal).get(), argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Whether the one temporary file beside out.spi shows up within a minute.
-bool temporary_file_appears(const scratch_dir& dir) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (entries_starting(dir, ".out.spi.").empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return entries_starting(dir, ".out.spi.").size() == 1;
-}
-
 TEST_F(Cli, InputCutShortDuringTheRunIsAnErrorNeverASignal) {
     // A 16 MB input cut to 2000 bytes at moments from the start to well into
     // the resampling: whenever the cut comes, the run ends normally, or with
@@ -431,63 +567,61 @@ TEST_F(Cli, InputCutShortDuringTheRunIsAnErrorNeverASignal) {
 }
 
 TEST_F(Cli, SignalsDuringTheRunRemoveTheTemporaryFile) {
-    // The output of 20000 slices takes a while to write; standard output is
-    // a pipe already full, so the run cannot get past its statistics lines
-    // to the rename however fast it is: the temporary file is there to be
-    // seen, and the signal comes while it is written or just after. Every
-    // signal whose default ends a process is one that a user, a batch
-    // system's limits or a timer may send.
+    // The output of 20000 slices takes a while to write, and the signal
+    // comes while it is written or just after. Every signal whose default
+    // ends a process is one that a user, a batch system's limits or a timer
+    // may send, the faults too (kill -SEGV): sent, not raised by an
+    // instruction, they must end the process as well. The sanitizer's own
+    // handlers would turn a fault into a report and status 1; without them
+    // it ends the process as it does in a plain build.
+    struct core_limit_kept {
+        rlimit old;
+        ~core_limit_kept() { setrlimit(RLIMIT_CORE, &old); }
+    } kept{};
+    getrlimit(RLIMIT_CORE, &kept.old);
     const rlimit no_core{0, 0};
-    rlimit old_core;
-    getrlimit(RLIMIT_CORE, &old_core);
     setrlimit(RLIMIT_CORE, &no_core);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF}) {
+    testing_support::scoped_env sanitizer("ASAN_OPTIONS");
+    const char* options = std::getenv("ASAN_OPTIONS");
+    sanitizer.set(std::string(options ? options : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                    SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) {
         SCOPED_TRACE(strsignal(sig));
         write_file(dir.file("out.spi"), "older output");
-        int fds[2];
-        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        const std::string fill(4096, 'x');
-        while (::write(fds[1], fill.data(), fill.size()) > 0) {
-        }
-        const pid_t pid = start(GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "20000"}), dir, fds[1], -1);
-        ASSERT_GT(pid, 0);
-        EXPECT_TRUE(temporary_file_appears(dir));
-        ::kill(pid, sig);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ::close(fds[0]);
-        ::close(fds[1]);
+        blocked_run run(dir, arguments({"1.", "2.", "9.", "20000"}));
+        ASSERT_NE(run.temporary("out.spi"), "");
+        ::kill(run.pid(), sig);
+        const int status = run.wait();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
         EXPECT_EQ(read_file(dir.file("out.spi")), "older output");
     }
-    setrlimit(RLIMIT_CORE, &old_core);
 }
 
-TEST_F(Cli, ASignalIgnoredAtTheStartStaysIgnored) {
-    // Started under nohup: a hang-up while the output is written changes
-    // nothing, and the run completes.
-    write_file(dir.file("out.spi"), "older output");
-    int fds[2];
-    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    struct sigaction ignore {}, old_action;
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGHUP, &ignore, &old_action);
-    const pid_t pid = start(GAVERON_LONG_PATH, arguments({"1.", "2.", "9.", "20000"}), dir, fds[1], -1, SIGHUP);
-    sigaction(SIGHUP, &old_action, nullptr);
-    ::close(fds[1]);
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(temporary_file_appears(dir));
-    ::kill(pid, SIGHUP);
-    char drain[4096];
-    while (::read(fds[0], drain, sizeof drain) > 0) {
+TEST_F(Cli, SignalsThatDoNotEndTheProcessLeaveTheRunWhole) {
+    // A hang-up under nohup (ignored from the start), a resized terminal, a
+    // child's end, urgent data on a socket and a continue, each while the
+    // output is written: the run completes with the whole output.
+    struct row {
+        int sig;
+        bool ignored_from_the_start;
+    };
+    for (const row& r : {row{SIGHUP, true}, row{SIGWINCH, false}, row{SIGCHLD, false}, row{SIGURG, false},
+                         row{SIGCONT, false}}) {
+        SCOPED_TRACE(strsignal(r.sig));
+        write_file(dir.file("out.spi"), "older output");
+        struct sigaction ignore {}, old_action;
+        ignore.sa_handler = SIG_IGN;
+        if (r.ignored_from_the_start) sigaction(r.sig, &ignore, &old_action);
+        blocked_run run(dir, arguments({"1.", "2.", "9.", "20000"}), r.ignored_from_the_start ? r.sig : 0);
+        if (r.ignored_from_the_start) sigaction(r.sig, &old_action, nullptr);
+        ASSERT_NE(run.temporary("out.spi"), "");
+        ::kill(run.pid(), r.sig);
+        const int status = run.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(read_file(dir.file("out.spi")).size(), std::size_t(4 * 24 * 11 + 4 * 24 * 24 * 20000));
+        EXPECT_TRUE(entries_starting(dir, ".out.spi.").empty());
     }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(read_file(dir.file("out.spi")).size(), std::size_t(4 * 24 * 11 + 4 * 24 * 24 * 20000));
 }
 
 // Root may write anywhere: as root, runs that must meet the rights of an
@@ -537,12 +671,6 @@ void lock_output(const std::string& folder, const std::string& old) {
     ASSERT_EQ(::chown(output.c_str(), user, group), 0);
     ::chmod(output.c_str(), 0604);
     ::chmod(folder.c_str(), 0555);
-}
-
-std::size_t entries_in(const std::string& folder) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
-    return n;
 }
 
 TEST_F(Cli, WritableOutputInAFolderThatIsNotIsWrittenInPlace) {
@@ -639,9 +767,18 @@ void expect_in_place_failure(const scratch_dir& dir, const std::string& folder, 
     EXPECT_EQ(entries_in(folder), 1u);
 }
 
-TEST_F(Cli, InPlaceWriteBeyondTheFileSizeLimitLeavesTheOldFile) {
+TEST_F(Cli, InPlaceWriteAtTheFileSizeLimitFitsAndBeyondItLeavesTheOldFile) {
     ::chmod(dir.path().c_str(), 0755);
     expect_in_place_failure(dir, dir.file("locked"), 300 * 1024, "File too large", true);
+    std::filesystem::remove_all(dir.file("locked"));
+
+    // A limit of exactly the output's size takes it.
+    const std::size_t written = 4 * 24 * 11 + 4 * 24 * 24 * 200;
+    lock_output(dir.file("locked"), "older output");
+    const result r = run_as_user({"in.spi", "sym.doc", "locked/out.spi", "1.", "2.", "9.", "200"}, dir, written);
+    ::chmod(dir.file("locked").c_str(), 0755);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("locked/out.spi")).size(), written);
 }
 
 TEST_F(Cli, InPlaceWriteOnAFullDiskLeavesTheOldFileWhereRoomCanBeReserved) {
