@@ -157,6 +157,7 @@ TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
          status::bad_counts},
         {"data cut off", spider_bytes(header(10, 10, 10, 1024), 1024, {1, 2, 3}), 2000,
          status::truncated},
+        {"one voxel short", spider_bytes(header(2, 2, 1, 1024), 1024, {1, 2, 3}), 4, status::truncated},
         {"header past end", spider_bytes(header(1, 1, 1, 1e6f), 1024, {}), 100, status::truncated},
         {"over capacity", spider_bytes(header(2, 2, 1, 1024), 1024, {1, 2, 3, 4}), 3,
          status::too_large},
