@@ -88,9 +88,11 @@ inline bool sound_little_endian(const unsigned char* bytes) {
         return value >= 1.0f && value == static_cast<float>(out);
     };
     int slices, rows, samples, records, length;
+    // Compared in words: records x samples fits 64 bits even for counts
+    // saturated at INT_MAX, where four times it would not.
     return count(slice_count, slices) && count(row_count, rows) && count(sample_count, samples) &&
-           count(header_records, records) && count(header_bytes, length) &&
-           length == std::int64_t{records} * 4 * samples;
+           count(header_records, records) && count(header_bytes, length) && length % 4 == 0 &&
+           length / 4 == std::int64_t{records} * samples;
 }
 
 // How the readers refuse such a file, after their name for it ("file").

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "testing/scratch.h"
@@ -156,6 +157,7 @@ TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
          status::bad_counts},
         {"data cut off", spider_bytes(header(10, 10, 10, 1024), 1024, {1, 2, 3}), 2000,
          status::truncated},
+        {"one voxel short", spider_bytes(header(2, 2, 1, 1024), 1024, {1, 2, 3}), 4, status::truncated},
         {"header past end", spider_bytes(header(1, 1, 1, 1e6f), 1024, {}), 100, status::truncated},
         {"over capacity", spider_bytes(header(2, 2, 1, 1024), 1024, {1, 2, 3, 4}), 3,
          status::too_large},
@@ -187,31 +189,36 @@ TEST(SpiderFile, LoadVolumeRefusesDamagedFiles) {
 
 TEST(SpiderHeader, LittleEndianHeadersAreToldFromAbsurdOnes) {
     // A volume header of 24 samples (11 records of 96 bytes), 30 rows and 24
-    // slices with one word changed, written little-endian or as it is.
+    // slices with some words changed, written little-endian or as it is.
+    namespace header = spider::header;
+    const float two_to_31 = 2147483648.0f;  // the first count no int holds
     struct row {
         const char* name;
-        int word;  // 0: none changed
-        float value;
+        std::map<int, float> changed;
         bool little_endian;
         bool sound;
     };
     const row rows[] = {
-        {"little-endian", 0, 0, true, true},
-        {"one slice", spider::header::slice_count, 1, true, true},
-        {"big-endian", 0, 0, false, false},
-        {"no slices", spider::header::slice_count, 0, true, false},
-        {"negative rows", spider::header::row_count, -30, true, false},
-        {"a fraction of a sample", spider::header::sample_count, 24.5f, true, false},
-        {"NaN samples", spider::header::sample_count, std::nanf(""), true, false},
-        {"no header records", spider::header::header_records, 0, true, false},
-        {"header of no whole records", spider::header::header_bytes, 1024, true, false},
+        {"little-endian", {}, true, true},
+        {"one slice", {{header::slice_count, 1}}, true, true},
+        {"big-endian", {}, false, false},
+        {"no slices", {{header::slice_count, 0}}, true, false},
+        {"negative rows", {{header::row_count, -30}}, true, false},
+        {"a fraction of a sample", {{header::sample_count, 24.5f}}, true, false},
+        {"NaN samples", {{header::sample_count, std::nanf("")}}, true, false},
+        {"no header records", {{header::header_records, 0}}, true, false},
+        {"header of no whole records", {{header::header_bytes, 1024}}, true, false},
+        {"samples, records and length of 2^31",
+         {{header::sample_count, two_to_31}, {header::header_records, two_to_31},
+          {header::header_bytes, two_to_31}},
+         true, false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         std::vector<unsigned char> bytes = testing_support::spider_volume_header(24, 30, 24);
-        if (r.word != 0) testing_support::put_be(bytes, spider::header::offset(r.word), r.value);
+        for (auto [word, value] : r.changed) testing_support::put_be(bytes, header::offset(word), value);
         if (r.little_endian) bytes = little_endian(bytes);
-        EXPECT_EQ(spider::header::sound_little_endian(bytes.data()), r.sound);
+        EXPECT_EQ(header::sound_little_endian(bytes.data()), r.sound);
     }
     EXPECT_FALSE(spider::header::sound_little_endian(std::vector<unsigned char>(1024, 0).data()));
 }
