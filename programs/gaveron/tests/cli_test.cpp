@@ -80,6 +80,23 @@ pid_t start(const char* program, std::vector<std::string> arguments, const scrat
     return pid;
 }
 
+// The end of a run whose standard output and error go to out and err (no
+// run: pid -1): its status (128 + the signal that ended it), what it wrote,
+// and the two files gone.
+result finished(pid_t pid, const std::string& out, const std::string& err) {
+    result r;
+    if (pid > 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    r.out = read_file(out);
+    r.err = read_file(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+}
+
 // Runs program in dir to its end, with standard output on the descriptor
 // out (or closed), or (-1) in the result.
 result run(const char* program, const std::vector<std::string>& arguments, const scratch_dir& dir, int out = -1) {
@@ -89,17 +106,7 @@ result run(const char* program, const std::vector<std::string>& arguments, const
     const pid_t pid = start(program, arguments, dir, out_fd, err_fd);
     if (out == -1) ::close(out_fd);
     ::close(err_fd);
-    result r;
-    if (pid > 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    r.out = read_file(out_file);
-    r.err = read_file(err_file);
-    std::filesystem::remove(out_file);
-    std::filesystem::remove(err_file);
-    return r;
+    return finished(pid, out_file, err_file);
 }
 
 // A volume of samples x rows x slices: a continuous helix of pitch 36 rows
@@ -651,15 +658,7 @@ result run_as_user(const std::vector<std::string>& arguments, const scratch_dir&
         ::execv(GAVERON_LONG_PATH, argv.data());
         ::_exit(98);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result r;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = read_file(out);
-    r.err = read_file(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return r;
+    return finished(pid, out, err);
 }
 
 // A folder that forbids a new file beside out.spi, which holds old and may
