@@ -131,6 +131,9 @@ int placed_focus(const dialog& d) {
         if (usable(f) && f.takes_text()) return f.id;
     for (const field& f : d.fields)
         if (focusable(f) && f.kind == rc::push_button && !leaves(f)) return f.id;
+    for (const field& f : d.fields)
+        if (focusable(f) && (f.kind == rc::check_box || f.kind == rc::radio_button || f.kind == rc::list_box))
+            return f.id;
     return 0;
 }
 
@@ -156,39 +159,70 @@ int mnemonic_target(const dialog& d, char letter) {
     return 0;
 }
 
+namespace {
+
+// The whole numbers an integer field's range holds, within the 4-byte
+// integer range, which is all a field without a range holds; false when the
+// range holds none.
+bool whole_limits(const field& f, double& low, double& high) {
+    low = INT_MIN;
+    high = INT_MAX;
+    if (f.minimum <= f.maximum) {
+        low = std::max(std::ceil(f.minimum), low);
+        high = std::min(std::floor(f.maximum), high);
+    }
+    return low <= high;
+}
+
+// What a typed text stands for when it is brought into a range: the number
+// it reads as, or for a number too large for the field, an infinity on its
+// side, so that it still goes to the limit it passed. Nothing for a text
+// that is no number.
+std::optional<double> typed_value(const field& f) {
+    if (f.kind == rc::integer_field) {
+        if (std::optional<int> v = parse_integer(f.text)) return *v;
+        if (int side = integer_beyond_range(f.text)) return side * HUGE_VAL;
+    } else {
+        if (std::optional<float> v = parse_real(f.text)) return *v;
+        if (int side = real_beyond_range(f.text)) return side * HUGE_VAL;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool clamp_typed_value(field& f) {
     if (!f.typed || f.minimum > f.maximum) return false;
-    if (f.kind == rc::integer_field) {
-        std::optional<int> v = parse_integer(f.text);
-        if (!v) return false;
-        double low = std::max(std::ceil(f.minimum), double(INT_MIN));
-        double high = std::min(std::floor(f.maximum), double(INT_MAX));
-        if (low > high || (*v >= low && *v <= high)) return false;
-        f.text = std::to_string(std::lround(*v < low ? low : high));
-    } else if (f.kind == rc::real_field || f.kind == rc::double_field) {
-        std::optional<float> v = parse_real(f.text);
-        if (!v || !outside_range(double(*v), f.minimum, f.maximum)) return false;
-        f.text = format_real_within(double(*v) < f.minimum ? f.minimum : f.maximum, f.minimum, f.maximum);
+    const bool integer = f.kind == rc::integer_field;
+    if (!integer && f.kind != rc::real_field && f.kind != rc::double_field) return false;
+    const std::optional<double> value = typed_value(f);
+    if (!value) return false;
+    if (integer) {
+        double low, high;
+        if (!whole_limits(f, low, high) || (*value >= low && *value <= high)) return false;
+        f.text = std::to_string(std::lround(*value < low ? low : high));
     } else {
-        return false;
+        const double low = real_limit(f.minimum), high = real_limit(f.maximum);
+        if (!outside_range(*value, low, high)) return false;
+        f.text = format_real_within(*value < low ? low : high, low, high);
     }
     f.typed = false;
     return true;
 }
 
 void step_spinner(field& f, int direction, bool large) {
-    double value;
+    const double step = (direction < 0 ? -1.0 : 1.0) * (large ? f.large_step : f.small_step);
     if (f.kind == rc::integer_field) {
+        double low, high;
+        if (!whole_limits(f, low, high)) return;
         auto v = parse_integer(f.text);
-        value = v ? double(*v) : 0.0;
+        f.text = std::to_string(std::lround(std::clamp((v ? double(*v) : 0.0) + step, low, high)));
     } else {
         auto v = parse_real(f.text);
-        value = v ? double(*v) : 0.0;
+        double value = (v ? double(*v) : 0.0) + step;
+        if (f.minimum <= f.maximum) value = std::clamp(value, f.minimum, f.maximum);
+        f.text = format_real_within(value, f.minimum, f.maximum);
     }
-    value += (direction < 0 ? -1.0 : 1.0) * (large ? f.large_step : f.small_step);
-    if (f.minimum <= f.maximum) value = std::clamp(value, f.minimum, f.maximum);
-    f.text = f.kind == rc::integer_field ? std::to_string(std::lround(value))
-                                         : format_real_within(value, f.minimum, f.maximum);
     f.typed = false;
 }
 

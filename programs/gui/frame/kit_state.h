@@ -69,8 +69,9 @@ std::unique_ptr<dialog> build_dialog(int id);
 // Where the kit puts the keyboard focus when it places it itself (a dialog
 // shown, the focused field disabled): the default button, else the first
 // input field, else the first button that neither cancels the dialog nor ends
-// the program; each visible and enabled. 0 when no field qualifies. A press
-// of Enter or Space then never ends a program by surprise.
+// the program, else the first check box, radio button or list; each visible
+// and enabled. 0 when no field qualifies, when only a button that closes is
+// left. A press of Enter or Space then never ends a program by surprise.
 int placed_focus(const dialog& d);
 
 // Where the focus belongs when the program next waits for a message: where
@@ -84,15 +85,17 @@ int kept_focus(const dialog& d);
 // shortcut, or for a label, the first focusable field after it. 0 when none.
 int mnemonic_target(const dialog& d, char letter);
 
-// A numeric field whose typed value lies outside its range is brought to the
-// nearest limit and shows that value (a real as a text that reads back
-// inside); true when the text changed. Values the kit or the program wrote
-// are left as they are.
+// A numeric field whose typed value lies outside its range, a number too
+// large for the field among them, is brought to the nearest limit and shows
+// that value (a real as a text that reads back inside); true when the text
+// changed. Values the kit or the program wrote are left as they are.
 bool clamp_typed_value(field& f);
 
 // One spinner step up (+1) or down (-1) by the small or the large step,
-// stopping at the ends of the range; a real shows a text that reads back
-// inside it.
+// stopping at the ends of the range, which for an integer are the whole
+// numbers inside it and within the 4-byte range (with no range, that range
+// alone; where the range holds no whole number, no step); a real shows a
+// text that reads back inside it.
 void step_spinner(field& f, int direction, bool large);
 
 // ===========================================================================

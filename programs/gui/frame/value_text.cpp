@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,25 +18,19 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::optional<int> parse_integer(std::string_view text) {
+namespace {
+
+// Digits with an optional sign, blanks around: the text of an integer field.
+bool integer_form(std::string_view text, bool& negative) {
     text = ::text::trim(text, ::text::white_space);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size()) return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (!digit(text[i])) return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return int(value);
+    negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), digit);
 }
 
-std::optional<float> parse_real(std::string_view text) {
+// The value of a decimal number with optional sign, fraction and exponent
+// (E or D), blanks around; beyond the range of doubles, infinite.
+std::optional<double> read_decimal(std::string_view text) {
     text = ::text::trim(text, ::text::white_space);
     // Check the shape first: strtod alone would also take "inf", "nan" and
     // hexadecimal forms, which no user types into a number field.
@@ -59,12 +52,48 @@ std::optional<float> parse_real(std::string_view text) {
         if (exponent_digits == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    errno = 0;
-    double value = std::strtod(s.c_str(), nullptr);
-    if (errno == ERANGE && std::fabs(value) > 1.0) return std::nullopt;
-    if (std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
-    return float(value);
+    return std::strtod(s.c_str(), nullptr);
 }
+
+constexpr double largest_real = std::numeric_limits<float>::max();
+
+}  // namespace
+
+std::optional<int> parse_integer(std::string_view text) {
+    bool negative = false;
+    if (!integer_form(text, negative)) return std::nullopt;
+    text = ::text::trim(text, ::text::white_space);
+    if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+    long long value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return int(value);
+}
+
+std::optional<float> parse_real(std::string_view text) {
+    std::optional<double> value = read_decimal(text);
+    if (!value || std::fabs(*value) > largest_real) return std::nullopt;
+    return float(*value);
+}
+
+int integer_beyond_range(std::string_view text) {
+    bool negative = false;
+    if (!integer_form(text, negative) || parse_integer(text)) return 0;
+    return negative ? -1 : 1;
+}
+
+int real_beyond_range(std::string_view text) {
+    std::optional<double> value = read_decimal(text);
+    if (!value || std::fabs(*value) <= largest_real) return 0;
+    return *value < 0 ? -1 : 1;
+}
+
+double real_limit(double limit) { return std::clamp(limit, -largest_real, largest_real); }
 
 namespace {
 
@@ -142,7 +171,9 @@ std::string format_real(float value) {
 }
 
 std::string format_real_within(double value, double minimum, double maximum) {
-    const float held = float(value);
+    const float held = float(real_limit(value));
+    minimum = real_limit(minimum);
+    maximum = real_limit(maximum);
     if (special_text(held) || !(minimum <= maximum)) return format_real(held);
     // The program reads the field as a 4-byte real and holds its limits as
     // such: a text is inside when it reads back so between them.
@@ -161,7 +192,8 @@ std::string format_real_within(double value, double minimum, double maximum) {
         if (inside(inward)) return inward;
     }
     // Nine significant digits read back as the very 4-byte real, which lies
-    // in the range.
+    // in the range. (The largest 4-byte real, whose nearest text of eight or
+    // nine digits reads as beyond it, has taken its inward eight above.)
     return g_format(held, 9);
 }
 

@@ -15,6 +15,15 @@ std::optional<int> parse_integer(std::string_view text);
 // Decimal number with optional sign, fraction and exponent (E or D);
 // nothing for an empty or malformed text or one beyond 4-byte real range.
 std::optional<float> parse_real(std::string_view text);
+// For a number of a field's own form that the field cannot hold, the side
+// of the 4-byte range it lies on: 1 above, -1 below; 0 for a text that reads
+// or that is no such number. An integer field's form is digits with an
+// optional sign, a real field's any decimal number parse_real takes.
+int integer_beyond_range(std::string_view text);
+int real_beyond_range(std::string_view text);
+// A real field's limit as the field can hold it: one beyond the 4-byte range
+// stands for the largest 4-byte real of its sign.
+double real_limit(double limit);
 
 // A real field's own display: five significant digits, fixed notation for
 // magnitudes from 0.1 to below 100000 ("4.0000", "0.50000", "50.000"), else
@@ -26,7 +35,8 @@ std::string format_real(float value);
 // range's limits taken as 4-byte reals; then rounded toward the inside at
 // the same precision, with more digits (up to the nine that give back any
 // 4-byte real) only where the range is narrower than five digits resolve.
-// Without a range, format_real.
+// Without a range, format_real. A value or limit beyond the 4-byte range is
+// taken at real_limit, so the text always reads back as a number.
 std::string format_real_within(double value, double minimum, double maximum);
 // With a format "(Fw.d)", "(Ew.d)" or "(Gw.d)" (parentheses optional): the
 // value so written, leading blanks dropped; w asterisks when it does not fit.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "gui/frame/kit_state.h"
 #include "gui/frame/placement.h"
 #include "gui/headless.h"
 #include "gui/kit.h"
@@ -90,21 +91,35 @@ TEST_F(frame_test, puts_outside_the_range_are_refused) {
 }
 
 TEST_F(frame_test, typed_values_outside_the_range_are_read_and_shown_at_the_nearest_limit) {
+    const std::string forty_digits(40, '9');
     struct row {
         int dialog, field;
-        const char* typed;
+        std::string typed;
         float read;
-        const char* shown;
+        std::string shown;
+        bool ranged = true;
     };
     // 103/1020: real, 0 to 25 from the resource; 102/1015: integer, 1 to 12.
+    // A number too large for the field goes to the limit it passed; without
+    // a range, nothing changes and the field reads -999.
     const row rows[] = {
-        {103, 1020, "30", 25.0f, "25.000"},   {103, 1020, "-0.5", 0.0f, "0.0000"},
-        {103, 1020, "12.5", 12.5f, "12.5"},   {103, 1020, "", -999.0f, ""},
-        {103, 1020, "1e9x", -999.0f, "1e9x"}, {102, 1015, "50", 12.0f, "12"},
-        {102, 1015, "-4", 1.0f, "1"},         {102, 1015, "99999999999", -999.0f, "99999999999"},
+        {103, 1020, "30", 25.0f, "25.000"},
+        {103, 1020, "-0.5", 0.0f, "0.0000"},
+        {103, 1020, "12.5", 12.5f, "12.5"},
+        {103, 1020, "", -999.0f, ""},
+        {103, 1020, "1e9x", -999.0f, "1e9x"},
+        {103, 1020, "1e39", 25.0f, "25.000"},
+        {103, 1020, "-" + forty_digits, 0.0f, "0.0000"},
+        {103, 1020, "1e400", -999.0f, "1e400", false},
+        {102, 1015, "50", 12.0f, "12"},
+        {102, 1015, "-4", 1.0f, "1"},
+        {102, 1015, "99999999999", 12.0f, "12"},
+        {102, 1015, "-99999999999", 1.0f, "1"},
+        {102, 1015, " +" + forty_digits, 12.0f, "12"},
+        {102, 1015, "99999999999", -999.0f, "99999999999", false},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.typed);
+        SCOPED_TRACE(r.typed + (r.ranged ? "" : ", no range"));
         hl::session s({hl::type(r.dialog, r.field, r.typed), hl::close_dialog(r.dialog)});
         start();
         for (int dialog : {102, 103}) {
@@ -112,7 +127,9 @@ TEST_F(frame_test, typed_values_outside_the_range_are_read_and_shown_at_the_near
             wdialogshow(-1, -1, 0, 2);
         }
         wdialogselect(102);
-        wdialograngeinteger(1015, 1, 12);
+        wdialograngeinteger(1015, 1, r.ranged ? 12 : 0);
+        wdialogselect(103);
+        if (!r.ranged) wdialograngereal(1020, 1.0, 0.0);
         wdialogselect(r.dialog);
         int type = 0;
         kit_message m;
@@ -215,6 +232,45 @@ TEST_F(frame_test, spinner_keys_step_by_the_small_and_the_large_step_within_the_
     EXPECT_EQ(s.field_text(102, 1015), "16");
 }
 
+TEST(spinner, a_step_ends_on_a_value_the_field_holds_and_reads_back) {
+    using gui::rc::integer_field;
+    using gui::rc::real_field;
+    constexpr double none = -1.0;  // a maximum below the minimum of 1: no range
+    struct row {
+        int kind;
+        double minimum, maximum;
+        const char* text;
+        int direction;
+        double step;
+        const char* stepped;
+    };
+    const row rows[] = {
+        {integer_field, 1, 12, "7", 1, 10, "12"},
+        // Limits that are no whole numbers hold the whole numbers inside.
+        {integer_field, 0, 2.5, "2", 1, 1, "2"},
+        {integer_field, -14.74, 50, "-14", -1, 1, "-14"},
+        {integer_field, 0.2, 0.8, "0", 1, 1, "0"},  // none inside: no step
+        // Without a range, the 4-byte integer range.
+        {integer_field, 1, none, "2147483647", 1, 1, "2147483647"},
+        {integer_field, 1, none, "-2147483648", -1, 1, "-2147483648"},
+        {integer_field, 1, none, "5", 1, 1e19, "2147483647"},
+        // Beyond the 4-byte real range, the largest 4-byte real.
+        {real_field, 0, 1e39, "1", 1, 1e39, "0.34028E+39"},
+        {real_field, 1, none, "-1", -1, 1e39, "-0.34028E+39"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + (r.direction > 0 ? " up" : " down"));
+        gui::frame::field f;
+        f.kind = r.kind;
+        f.minimum = r.minimum;
+        f.maximum = r.maximum;
+        f.text = r.text;
+        f.small_step = r.step;
+        gui::frame::step_spinner(f, r.direction, false);
+        EXPECT_EQ(f.text, r.stepped);
+    }
+}
+
 TEST_F(frame_test, alt_and_the_mnemonic_of_a_label_move_the_focus_to_the_field_after_it) {
     hl::session s({hl::key(32110, "alt+n"), hl::press(32110, 2), hl::key(32110, "alt+N"), hl::key(32110, "alt+x"),
                    hl::press(32110, 2)});
@@ -231,7 +287,7 @@ TEST_F(frame_test, alt_and_the_mnemonic_of_a_label_move_the_focus_to_the_field_a
     EXPECT_EQ(s.field_text(32110, 1002), "");  // and the n was typed nowhere
 }
 
-TEST_F(frame_test, the_kit_places_the_focus_on_the_default_button_an_input_field_or_a_harmless_button) {
+TEST_F(frame_test, the_kit_places_the_focus_on_the_default_button_an_input_field_a_harmless_button_or_a_toggle) {
     struct row {
         const char* name;
         int dialog;
@@ -245,7 +301,8 @@ TEST_F(frame_test, the_kit_places_the_focus_on_the_default_button_an_input_field
         {"then the enabled input field", 103, {1014}, 1020},
         {"then a button", 103, {1014, 1020}, 1002},
         {"never Quit (button 2)", 103, {1014, 1020, 1002}, 0},
-        {"never a button captioned Exit", 101, {1007}, 0},
+        {"then a check box", 101, {1007}, 1017},
+        {"never a button captioned Exit", 101, {1007, 1017}, 0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -4,7 +4,8 @@
 # steps a narrow field to a value wider than itself and edits its end,
 # clicks the check box, Apply and a spinner arrow, clicks Apply while an
 # action has it disabled, asks the dialog to close as a window manager would,
-# and finally clicks Exit.
+# presses Space twice once every field but the check box and Exit is
+# disabled, and finally clicks Exit.
 #
 #   e2e.sh <gui_probe>     (XDRIVER: the driver library; XDRIVER_WM_CLOSE: gui_wm_close)
 probe=$1
@@ -79,6 +80,18 @@ step "a close request"
 close_request "$wid" || fail "cannot send the close request"
 wait_line " close request" || fail "never printed: close request"
 [ "$(count "Kit probe")" -gt 0 ] || fail "the dialog went away"
+
+# With nothing but the check box and Exit left, the focus Lock gives up
+# goes to the check box: Space toggles it and never presses Exit.
+step "Lock, Space, Space"
+dialog_at 90 64
+xdotool click 1
+wait_line " locked" || fail "never printed: locked"
+xdotool key space
+sleep 1
+xdotool key space
+sleep 1
+running || fail "Space ended the program"
 
 step "Exit"
 dialog_at 50 88

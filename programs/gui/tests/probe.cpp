@@ -1,11 +1,12 @@
 // A tiny kit program for the end-to-end test and the no-display check: one
 // dialog with an integer field, two real fields (one narrow), a check box,
-// Apply (the default button), Busy and Exit. Each Apply prints what the
+// Apply (the default button), Busy, Lock and Exit. Each Apply prints what the
 // fields hold, the narrow one on a line of its own; a close from the window
 // manager is reported and leaves the dialog up. Busy is an action that
 // disables Apply, prints " busy" and holds until a file "go" appears in the
 // working directory (the test's turn to act meanwhile), then updates the
-// dialog and enables Apply again.
+// dialog and enables Apply again. Lock disables every field but the check
+// box and Exit, and prints " locked".
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +26,10 @@ constexpr field_def probe_fields[] = {
     {1003, real_field, 50, 22, 60, 14, 0x50830006u, 0, option_spinner, "0.50000"},
     {1007, label, 4, 40, 192, 10, 0x50020000u, 0, 0, "-"},
     {1004, check_box, 4, 54, 92, 20, 0x50010003u, 0, 0, "Flag"},
-    {1005, push_button, 100, 54, 96, 20, 0x50010001u, 0, 0, "Apply"},
+    {1005, push_button, 100, 54, 60, 20, 0x50010001u, 0, 0, "Apply"},
+    // Just before Exit: Motif passes Lock's focus on to Exit when Lock is
+    // disabled.
+    {1010, push_button, 164, 54, 32, 20, 0x50010000u, 0, 0, "Lock"},
     {1006, push_button, 4, 78, 192, 20, 0x50010000u, 0, 0, "Exit"},
     {1008, push_button, 116, 4, 80, 14, 0x50010000u, 0, 0, "Busy"},
     // Narrower than the text of its minimum, "0.35208E-05".
@@ -75,6 +79,10 @@ int run_probe() {
             hold_until_go();
             wdialogputstring(1007, "done");
             wdialogfieldstate(1005, 1);
+        } else if (m.param1 == 1010) {
+            for (int id : {1002, 1003, 1005, 1008, 1009, 1010}) wdialogfieldstate(id, 0);
+            std::printf(" locked\n");
+            std::fflush(stdout);
         } else if (m.param1 == 1006) {
             quit = true;
         }

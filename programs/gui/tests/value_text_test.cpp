@@ -38,6 +38,24 @@ TEST(value_text, reals_read_decimal_forms_only) {
     }
 }
 
+TEST(value_text, numbers_too_large_for_a_field_say_which_side_they_lie_on) {
+    struct row { const char* text; int integer_side, real_side; };
+    const row rows[] = {
+        {"99999999999", 1, 0},           {" -99999999999 ", -1, 0},     {"+2147483648", 1, 0},
+        {"-2147483649", -1, 0},          {"2147483647", 0, 0},          {"1e39", 0, 1},
+        {"-1.5D40", 0, -1},              {"1e400", 0, 1},               {"3.4e38", 0, 0},
+        {"1e-400", 0, 0},                {"12a", 0, 0},                 {"", 0, 0},
+        {"-", 0, 0},                     {"inf", 0, 0},
+        {"1234567890123456789012345678901234567890", 1, 1},
+        {"-1234567890123456789012345678901234567890.5", 0, -1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(integer_beyond_range(r.text), r.integer_side);
+        EXPECT_EQ(real_beyond_range(r.text), r.real_side);
+    }
+}
+
 TEST(value_text, real_display_has_five_significant_digits) {
     struct row { float value; const char* text; };
     const row rows[] = {
@@ -67,6 +85,11 @@ TEST(value_text, a_value_brought_into_a_range_shows_a_text_inside_it) {
         // The field is read as a 4-byte real: a limit that is one takes the
         // digits that read back as it, not those of its double.
         {1.2345678f, 1.2345678f, 1.2345678f, "1.2345678"},
+        {1000.00006f, 1000.00006f, 1000.00006f, "1000.00006"},  // nine digits
+        // A value or limit beyond the 4-byte range stands for the largest
+        // 4-byte real, whose nearest eight and nine digits read as beyond it.
+        {1e39, 0.0, 1e39, "0.34028E+39"},            {1e300, 1e300, 1e300, "0.34028234E+39"},
+        {-1e300, -1e300, -1e300, "-0.34028234E+39"}, {1e39, 1.0, -1.0, "0.34028E+39"},
         // Texts that read back inside stay as the field's own display.
         {25.0, 0.0, 25.0, "25.000"},                 {0.1, 0.1, 1000.0, "0.10000"},
         {1e-5, 1e-5, 20.0, "0.10000E-04"},           {1.23456, 0.0, 1.2346, "1.2346"},
