@@ -149,9 +149,10 @@ void open(work_area& volume, work_area& transposed, int& sample_count, int& row_
         text::padded("Spider dat file (*.dat,*.DAT)|*.dat;*.DAT|All files|*.*|", file_name_length);
     wselectfile2(filter, 128, file_name, "Open File");
     // A cancelled dialog or a volume that cannot be used loads nothing and
-    // leaves the dialog as it was.
+    // leaves the dialog as it was, with the volume loaded before, if any.
     if (winfodialog(4) != 1) {
-        error_box("No file selected: no volume loaded.");
+        error_box(volume.get() ? "No file selected: the volume loaded before is kept."
+                               : "No file selected: no volume loaded.");
         return;
     }
     // The new areas replace the old ones only once the volume is in them.

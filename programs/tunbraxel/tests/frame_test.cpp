@@ -323,16 +323,17 @@ TEST_F(FrameTest, ALargerSecondSearchGetsAPolarAreaForItsGrid) {
               std::vector<std::string>(2, "message box Best Parameters|Delta Phi=  40.000 Delta Z=  10.000     "));
 }
 
-TEST_F(FrameTest, ALoadWithoutMemoryKeepsTheVolumeBefore) {
-    // The first helix (V of 0.9 MB, P of 1 MB) loads; the second one's V of
-    // 2 MB cannot be had. The next SEARCH runs on the first helix again.
+TEST_F(FrameTest, ACancelledOrFailedLoadKeepsTheVolumeBefore) {
+    // The first helix (V of 0.9 MB, P of 1 MB) loads; then the file dialog
+    // is cancelled, and the second one's V of 2 MB cannot be had. The next
+    // SEARCH runs on the first helix again.
     const std::string first = helix_volume();
     const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
     write_spider(path("larger.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
     std::vector<hl::action> script = load_and_search(first);
-    script.push_back(hl::press(102, 1003));
-    script.push_back(hl::answer_file(path("larger.dat")));
-    script.push_back(hl::answer_box(true));
+    for (const hl::action& a : {hl::press(102, 1003), hl::cancel_file(), hl::answer_box(true), hl::press(102, 1003),
+                                hl::answer_file(path("larger.dat")), hl::answer_box(true)})
+        script.push_back(a);
     script.push_back(hl::press(102, 1014));
     answer_search(script);
     script.push_back(hl::press(102, 1001));
@@ -343,7 +344,8 @@ TEST_F(FrameTest, ALoadWithoutMemoryKeepsTheVolumeBefore) {
     EXPECT_TRUE(failure.happened());
 
     EXPECT_EQ(lines_starting(s, "message box Error|"),
-              std::vector<std::string>{"message box Error|Volume not loaded: not enough memory to hold it."});
+              (std::vector<std::string>{"message box Error|No file selected: the volume loaded before is kept.",
+                                        "message box Error|Volume not loaded: not enough memory to hold it."}));
     EXPECT_EQ(lines_starting(s, "message box Best Parameters|"),
               std::vector<std::string>(2, "message box Best Parameters|Delta Phi=  40.000 Delta Z=  10.000     "));
     EXPECT_EQ(s.field_state(102, 1003), 1);
