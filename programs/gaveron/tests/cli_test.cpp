@@ -438,9 +438,15 @@ TEST_F(Cli, UnwritableOutputFailsBeforeTheStatistics) {
     // them.
     std::filesystem::create_directory(dir.file("names"));
     const std::string too_long = "names/" + std::string(256, 'b');
+    // In a folder that says no longest name, the temporary name beside the
+    // output is the folder, a dot, the name's first 247 bytes and ".XXXXXX":
+    // here 4112 bytes, one more than a path the writer takes.
+    const std::string folder = "no/" + std::string(3853, 'f') + "/";
+    const std::string too_long_a_path = folder + std::string(250, 'p');
     using row = std::pair<std::string, std::string>;  // output, reason
     for (const auto& [output, reason] :
-         {row{"no/such/folder/out.spi", "No such file or directory"}, row{too_long, "File name too long"}}) {
+         {row{"no/such/folder/out.spi", "No such file or directory"}, row{too_long, "File name too long"},
+          row{too_long_a_path, "File name too long"}}) {
         SCOPED_TRACE(reason);
         const result r = run(GAVERON_LONG_PATH, {"in.spi", "sym.doc", output, "1.", "2.", "9.", "40"}, dir);
         EXPECT_EQ(r.status, 1);

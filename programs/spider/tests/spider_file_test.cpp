@@ -208,9 +208,15 @@ TEST(SpiderHeader, LittleEndianHeadersAreToldFromAbsurdOnes) {
         {"NaN samples", {{header::sample_count, std::nanf("")}}, true, false},
         {"no header records", {{header::header_records, 0}}, true, false},
         {"header of no whole records", {{header::header_bytes, 1024}}, true, false},
+        // 264 words and a half: the right count of whole words, and two
+        // bytes more.
+        {"header of no whole words", {{header::header_bytes, 1058}}, true, false},
         {"samples, records and length of 2^31",
          {{header::sample_count, two_to_31}, {header::header_records, two_to_31},
           {header::header_bytes, two_to_31}},
+         true, false},
+        {"samples and records of 2^31, a header of one word",
+         {{header::sample_count, two_to_31}, {header::header_records, two_to_31}, {header::header_bytes, 4}},
          true, false},
     };
     for (const row& r : rows) {
