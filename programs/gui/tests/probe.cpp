@@ -27,8 +27,8 @@ constexpr field_def probe_fields[] = {
     {1007, label, 4, 40, 192, 10, 0x50020000u, 0, 0, "-"},
     {1004, check_box, 4, 54, 92, 20, 0x50010003u, 0, 0, "Flag"},
     {1005, push_button, 100, 54, 60, 20, 0x50010001u, 0, 0, "Apply"},
-    // Just before Exit: Motif passes Lock's focus on to Exit when Lock is
-    // disabled.
+    // Just before Exit, in field order and on the dialog: Motif passes
+    // Lock's focus on to Exit when Lock is disabled.
     {1010, push_button, 164, 54, 32, 20, 0x50010000u, 0, 0, "Lock"},
     {1006, push_button, 4, 78, 192, 20, 0x50010000u, 0, 0, "Exit"},
     {1008, push_button, 116, 4, 80, 14, 0x50010000u, 0, 0, "Busy"},
