@@ -103,9 +103,10 @@ void wdialogselect(int dialog);
 // modal, 2 modeless (the default). A dialog already shown is only raised.
 // The kit places the focus when the dialog appears, or when focus is given
 // (0: the kit's choice): the default button, else the first input field,
-// else the first button that neither cancels nor ends the program. A
-// disabled field holding the focus gives it up by the same rule, at the
-// latest when the program next waits for a message.
+// else the first button that neither cancels nor ends the program, else the
+// first check box, radio button or list. A disabled field holding the focus
+// gives it up by the same rule, at the latest when the program next waits
+// for a message.
 void wdialogshow(int x, int y, std::optional<int> focus = {}, std::optional<int> mode = {});
 // Absent: the current dialog.
 void wdialogunload(std::optional<int> dialog = {});

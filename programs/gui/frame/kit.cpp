@@ -199,7 +199,7 @@ bool clamp_typed_value(field& f) {
     if (!value) return false;
     if (integer) {
         double low, high;
-        if (!whole_limits(f, low, high) || (*value >= low && *value <= high)) return false;
+        if (!whole_limits(f, low, high) || !outside_range(*value, low, high)) return false;
         f.text = std::to_string(std::lround(*value < low ? low : high));
     } else {
         const double low = real_limit(f.minimum), high = real_limit(f.maximum);

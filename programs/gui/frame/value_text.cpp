@@ -16,16 +16,14 @@ namespace {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-namespace {
-
-// Digits with an optional sign, blanks around: the text of an integer field.
-bool integer_form(std::string_view text, bool& negative) {
+// The digits of an integer field's text, digits with an optional sign and
+// blanks around, and whether the sign is minus; nothing for another text.
+std::optional<std::string_view> integer_digits(std::string_view text, bool& negative) {
     text = ::text::trim(text, ::text::white_space);
     negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), digit);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), digit)) return std::nullopt;
+    return text;
 }
 
 // The value of a decimal number with optional sign, fraction and exponent
@@ -61,11 +59,10 @@ constexpr double largest_real = std::numeric_limits<float>::max();
 
 std::optional<int> parse_integer(std::string_view text) {
     bool negative = false;
-    if (!integer_form(text, negative)) return std::nullopt;
-    text = ::text::trim(text, ::text::white_space);
-    if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
+    const std::optional<std::string_view> digits = integer_digits(text, negative);
+    if (!digits) return std::nullopt;
     long long value = 0;
-    for (char c : text) {
+    for (char c : *digits) {
         value = value * 10 + (c - '0');
         if (value > 2147483648LL) return std::nullopt;
     }
@@ -83,7 +80,7 @@ std::optional<float> parse_real(std::string_view text) {
 
 int integer_beyond_range(std::string_view text) {
     bool negative = false;
-    if (!integer_form(text, negative) || parse_integer(text)) return 0;
+    if (!integer_digits(text, negative) || parse_integer(text)) return 0;
     return negative ? -1 : 1;
 }
 

@@ -87,11 +87,8 @@ step "Lock, Space, Space"
 dialog_at 90 64
 xdotool click 1
 wait_line " locked" || fail "never printed: locked"
-xdotool key space
-sleep 1
-xdotool key space
-sleep 1
-running || fail "Space ended the program"
+space_stays "$wid" 200 100
+space_stays "$wid" 200 100
 
 step "Exit"
 dialog_at 50 88

@@ -331,10 +331,8 @@ TEST_F(FrameTest, ACancelledOrFailedLoadKeepsTheVolumeBefore) {
     const synthetic::helix h{64, 128, 64, 2.0f, 40.0f, 10.0f, 12.0f, 2.0f};
     write_spider(path("larger.dat"), h.sample_count, h.row_count, h.slice_count, synthetic::make_volume(h));
     std::vector<hl::action> script = load_and_search(first);
-    for (const hl::action& a : {hl::press(102, 1003), hl::cancel_file(), hl::answer_box(true), hl::press(102, 1003),
-                                hl::answer_file(path("larger.dat")), hl::answer_box(true)})
-        script.push_back(a);
-    script.push_back(hl::press(102, 1014));
+    script.insert(script.end(), {hl::press(102, 1003), hl::cancel_file(), hl::answer_box(true), hl::press(102, 1003),
+                                 hl::answer_file(path("larger.dat")), hl::answer_box(true), hl::press(102, 1014)});
     answer_search(script);
     script.push_back(hl::press(102, 1001));
     hl::session s(script);
